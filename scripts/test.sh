@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and tests two trees: release with assertions
+# kept, and a second one under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+
+# Release flags without -DNDEBUG, so assertions stay on.
+bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -g" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g" \
+  -DPQ_WERROR=$werror
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DPQ_SANITIZE=ON -DPQ_BUILD_BENCH=OFF -DPQ_WERROR=$werror
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE no-sanitize
