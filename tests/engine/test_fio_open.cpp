@@ -120,8 +120,8 @@ TEST(OpenTableFile, FailedReopenLeavesTheRecordReleasable) {
 
 TEST(OpenTableFile, DctSizeFollowsTheSourceBlocks) {
   Context c;
-  pqtest::JpegSpec spec;  // 64 x 64, 4:2:0: 64 + 16 + 16 blocks
-  const auto jpeg = pqtest::make_jpeg(spec);
+  pqtest::JpegParams params;  // 64 x 64, 4:2:0: 64 + 16 + 16 blocks
+  const auto jpeg = pqtest::make_jpeg(params);
   jpeg_decompress_struct src;
   jpeg_error_mgr jerr;
   src.err = jpeg_std_error(&jerr);

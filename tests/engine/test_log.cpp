@@ -137,9 +137,9 @@ TEST(Clock, MillisecondsOfTheWallClock) {
 TEST(LogSampling, LogsThreeComponentFactors) {
   for (auto [sampling, expected] : {std::pair{pqtest::Sampling::S422, "src: horizontal sf=2:1:1, vertical sf=1:1:1\n"},
                                     std::pair{pqtest::Sampling::Gray, ""}}) {
-    pqtest::JpegSpec spec;
-    spec.sampling = sampling;
-    const auto jpeg = pqtest::make_jpeg(spec);
+    pqtest::JpegParams params;
+    params.sampling = sampling;
+    const auto jpeg = pqtest::make_jpeg(params);
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
