@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -130,7 +131,16 @@ void pq_set_diagnostic_logging(bool enabled) {
 }
 
 void pq_setup_logging_at(double now) {
-  pq::set_error_sink([](const std::string& message) { pq_log(PQLogLevelError, "%s", message.c_str()); });
+  // Errors met while reading the settings here are logged after a truncation, not wiped by it.
+  struct Held {
+    std::mutex mutex;
+    std::vector<std::string> messages;
+  };
+  const auto held = std::make_shared<Held>();
+  pq::set_error_sink([held](const std::string& message) {
+    std::lock_guard lock(held->mutex);
+    held->messages.push_back(message);
+  });
 
   const auto flag = PQUserDefaults::defaultsObjectForKey("diagnostic-logging");
   pq_diagnostic_logging = flag && flag->is_boolean() && flag->get<bool>();
@@ -141,6 +151,10 @@ void pq_setup_logging_at(double now) {
     pq_clear_log();
     PQUserDefaults::setDefaultsObject(now, "last-log-clear");
   }
+
+  pq::set_error_sink([](const std::string& message) { pq_log(PQLogLevelError, "%s", message.c_str()); });
+  std::lock_guard lock(held->mutex);
+  for (const auto& message : held->messages) pq_log(PQLogLevelError, "%s", message.c_str());
 }
 
 void pq_setup_logging() { pq_setup_logging_at(pq::reference_time_now()); }

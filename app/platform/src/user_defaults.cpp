@@ -32,7 +32,7 @@ enum class ReadResult { Missing, Read, Failed };
 ReadResult read_whole_file(const std::string& path, std::string& text, std::string& why) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
     why = std::strerror(errno);
     return ReadResult::Failed;
   }
