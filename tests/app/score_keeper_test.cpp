@@ -87,20 +87,26 @@ TEST_F(ScoreKeeperTest, StoredValuesOfAnotherTypeReadAsZero) {
 // A reader on another thread sees both totals of one addition, never half of one.
 TEST_F(ScoreKeeperTest, TotalsAreReadAsOnePair) {
   PQScoreKeeper keeper;
-  std::atomic<bool> done{false};
+  std::atomic<bool> go{false}, stop{false};
+  uint64_t additions = 0;
   std::thread writer([&] {
-    for (int i = 0; i < 300000; ++i) keeper.addInputBytes(2, 1);
-    done = true;
+    while (!go) std::this_thread::yield();
+    while (!stop) {
+      keeper.addInputBytes(2, 1);
+      ++additions;
+    }
   });
-  uint64_t torn = 0, reads = 0;
-  while (!done) {
+  go = true;
+  while (keeper.totals().totalOutput < 1000) std::this_thread::yield();
+  uint64_t torn = 0;
+  for (int i = 0; i < 1000000; ++i) {
     const PQIOCount pair = keeper.totals();
     torn += pair.totalInput != 2 * pair.totalOutput;
-    ++reads;
   }
+  stop = true;
   writer.join();
-  EXPECT_EQ(torn, 0u) << "of " << reads << " reads";
-  EXPECT_EQ(keeper.totals(), (PQIOCount{600000, 300000}));
+  EXPECT_EQ(torn, 0u);
+  EXPECT_EQ(keeper.totals(), (PQIOCount{2 * additions, additions}));
 }
 
 TEST_F(ScoreKeeperTest, LaunchCountAndTotalsCarryAcrossASaveAndANewProcess) {

@@ -27,10 +27,8 @@ void PQFolderBookmark::setURL(const std::optional<std::string>& url) {
     const auto absolute = std::filesystem::absolute(*url, error);
     path = error ? *url : absolute.string();
   }
-  if (path && path->front() == '/')
-    PQUserDefaults::setDefaultsObject(*path, key_);
-  else
-    PQUserDefaults::setDefaultsObject(std::nullopt, key_), path.reset();
+  if (path && path->front() != '/') path.reset();
+  PQUserDefaults::setDefaultsObject(path ? std::optional<nlohmann::json>(*path) : std::nullopt, key_);
   setCachedURL(path);
 }
 
