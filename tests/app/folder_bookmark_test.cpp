@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "pqcore/PQFolderBookmarkManager.h"
 #include "pqcore/PQUserDefaults.h"
 #include "test_support.h"
@@ -37,8 +39,10 @@ TEST_F(FolderBookmarkTest, SetRemembersTheAbsolutePathAndNoneRemovesIt) {
 
 TEST_F(FolderBookmarkTest, ARelativePathIsStoredAbsolute) {
   PQFolderBookmarkManager manager;
+  const auto before = std::filesystem::current_path();
   ASSERT_EQ(chdir(root().c_str()), 0);
   manager.setURL("out", "k");
+  std::filesystem::current_path(before);
   EXPECT_EQ(manager.urlForKey("k"), root() + "/out");
   EXPECT_EQ(PQUserDefaults::defaultsObjectForKey("k"), json(root() + "/out"));
 }
