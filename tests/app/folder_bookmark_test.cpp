@@ -47,6 +47,18 @@ TEST_F(FolderBookmarkTest, ARelativePathIsStoredAbsolute) {
   EXPECT_EQ(PQUserDefaults::defaultsObjectForKey("k"), json(root() + "/out"));
 }
 
+TEST_F(FolderBookmarkTest, APathThatIsNotUtf8IsRememberedForThisRunOnly) {
+  PQFolderBookmarkManager manager;
+  manager.setURL("/Optimized", "k");
+  const std::string latin1 = "/photos/caf\xe9";
+  manager.setURL(latin1, "k");
+  EXPECT_EQ(manager.urlForKey("k"), latin1);
+  EXPECT_EQ(PQUserDefaults::defaultsObjectForKey("k"), std::nullopt);  // not the old folder either
+  EXPECT_NE(read_file(logFile()).find("is not UTF-8 text"), std::string::npos);
+  PQFolderBookmarkManager nextRun;
+  EXPECT_EQ(nextRun.urlForKey("k"), std::nullopt);
+}
+
 TEST_F(FolderBookmarkTest, EqualKeysShareOneBookmark) {
   PQFolderBookmarkManager manager;
   EXPECT_EQ(manager.folderBookmarkForKey("a"), manager.folderBookmarkForKey(std::string("a")));

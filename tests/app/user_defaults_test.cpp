@@ -159,6 +159,18 @@ TEST_F(UserDefaultsTest, ANewProcessReadsWhatTheLastSaved) {
   EXPECT_EQ(reread.doubleForKey("last-log-clear"), 851990400.25);
 }
 
+TEST_F(UserDefaultsTest, ATextThatIsNotUtf8IsKeptThisRunAndSavedReplaced) {
+  auto store = pq::UserDefaults::standard();
+  const std::string latin1 = "/photos/caf\xe9";
+  store->setString("default-output-folder-location", latin1);
+  store->setInteger("PQLaunchCount", 5);
+  EXPECT_EQ(store->stringForKey("default-output-folder-location"), latin1);
+  EXPECT_TRUE(store->lastSaveSucceeded());
+  pq::UserDefaults reread(settingsFile());
+  EXPECT_EQ(reread.integerForKey("PQLaunchCount"), 5);
+  EXPECT_EQ(reread.stringForKey("default-output-folder-location"), "/photos/caf\xef\xbf\xbd");
+}
+
 TEST_F(UserDefaultsTest, ObserversHearEveryChangeUntilRemoved) {
   auto store = pq::UserDefaults::standard();
   std::vector<std::string> heard;

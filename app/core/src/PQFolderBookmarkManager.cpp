@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "pqcore/PQLog.h"
 #include "pqcore/PQUserDefaults.h"
+#include "pqplatform/utf8.h"
 
 PQFolderBookmark::PQFolderBookmark(std::string key) : key_(std::move(key)) {}
 
@@ -21,14 +23,26 @@ std::optional<std::string> PQFolderBookmark::url() {
 }
 
 void PQFolderBookmark::setURL(const std::optional<std::string>& url) {
-  std::optional<std::string> path;
+  std::string path;
   if (url && !url->empty()) {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(*url, error);
     path = error ? *url : absolute.string();
   }
-  if (path && path->front() != '/') path.reset();
-  PQUserDefaults::setDefaultsObject(path ? std::optional<nlohmann::json>(*path) : std::nullopt, key_);
+  if (path.empty() || path.front() != '/') {
+    PQUserDefaults::setDefaultsObject(std::nullopt, key_);
+    setCachedURL(std::nullopt);
+    return;
+  }
+  // The settings file holds UTF-8 text only; saving such a path changed would
+  // point the next run at another folder, so it is remembered for this run alone.
+  if (pq::is_valid_utf8(path)) {
+    PQUserDefaults::setDefaultsObject(nlohmann::json(path), key_);
+  } else {
+    pq_log(PQLogLevelError, "folder %s under %s is not UTF-8 text; remembered for this run only", path.c_str(),
+           key_.c_str());
+    PQUserDefaults::setDefaultsObject(std::nullopt, key_);
+  }
   setCachedURL(path);
 }
 

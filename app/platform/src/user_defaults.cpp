@@ -137,7 +137,9 @@ bool UserDefaults::save() {
     std::lock_guard lock(mutex_);
     if (generation_ <= savedGeneration_) return lastSaveSucceeded_;
     generation = generation_;
-    text = saved_.dump(2);
+    // A text that is not UTF-8 (a path may hold any bytes) is saved with
+    // replacement characters rather than failing the whole save.
+    text = saved_.dump(2, ' ', false, json::error_handler_t::replace);
   }
   text += '\n';
 
@@ -163,6 +165,14 @@ bool UserDefaults::save() {
         why = std::strerror(errno);
       }
       if (!ok) unlink(name.data());
+    }
+    if (ok) {
+      // Make the rename itself durable.
+      const int folder = open(folder_of(filePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+      }
     }
   }
   if (!ok) report_error("unable to save user defaults to " + filePath_ + " (" + why + ")");
