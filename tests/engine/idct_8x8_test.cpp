@@ -29,7 +29,8 @@ TEST(Idct8x8, DcOnlyBlocks) {
     int sample;
   };
   for (const Case& c : {Case{0, 128}, Case{8, 129}, Case{-1024, 0}, Case{1016, 255},
-                        Case{-8, 127}, Case{2047, 255}, Case{-2048, 0}}) {
+                        Case{-8, 127}, Case{2047, 255}, Case{-2048, 0}, Case{2100, 255},
+                        Case{-2100, 0}}) {
     Block out = idct(dc_only(c.dc));
     for (int i = 0; i < 64; i++) ASSERT_EQ(out[i], c.sample) << "dc " << c.dc << " at " << i;
   }
