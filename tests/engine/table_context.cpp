@@ -38,6 +38,14 @@ bool TableContext::open_source(const JpegSpec& spec) {
   return true;
 }
 
+bool TableContext::read_source_coefficients() {
+  if (!src_open_ || setjmp(src_err_.trap)) return false;
+  jvirt_barray_ptr* arrays = jpeg_read_coefficients(&src_);
+  if (!arrays) return false;
+  for (int c = 0; c < src_.num_components && c < 4; c++) ctx_->coefArrays[c] = &arrays[c];
+  return true;
+}
+
 bool TableContext::open_compressor() {
   dst_.err = pq_jpeg_error_init(&dst_err_);
   jpeg_create_compress(&dst_);

@@ -29,6 +29,9 @@ class TableContext {
 
   // Reads the header of a JPEG made from `spec` into ctx()->srcinfo.
   bool open_source(const JpegSpec& spec);
+  // Reads the source's coefficients and points ctx()->coefArrays at them.
+  bool read_source_coefficients();
+  const std::vector<uint8_t>& jpeg() const { return jpeg_; }
   // A compressor with the source's critical parameters, writing into out().
   bool open_compressor();
   jpeg_compress_struct* dst() { return &dst_; }
