@@ -80,6 +80,27 @@ TEST(ScaledIdct, OnlyTheTopLeftCoefficientsAreRead) {
   }
 }
 
+// Extreme coefficients: the sanitizer tree shows no overflow and no access
+// outside the block, the work area and the range-limit table.
+TEST(ScaledIdct, HostileCoefficientsAreHarmless) {
+  pqtest::LogCapture log;
+  std::mt19937 rng(4);
+  std::uniform_int_distribution<int> any(-32768, 32767);
+  for (const ScaledCase& sc : kAllScaled) {
+    for (int trial = 0; trial < 200; trial++) {
+      Block coefs{};
+      for (auto& v : coefs) v = static_cast<int16_t>(trial % 2 ? any(rng) : (any(rng) < 0 ? -32768 : 32767));
+      Block out{};
+      ASSERT_EQ(jreco_idct_scale_IJG(out.data(), coefs.data(), sc.cols, sc.rows), 0);
+      for (int r = 0; r < 8; r++)
+        for (int c = 0; c < 8; c++) {
+          const int v = out[8 * r + c];
+          ASSERT_TRUE(r < sc.rows && c < sc.cols ? v >= 0 && v <= 255 : v == 0);
+        }
+    }
+  }
+}
+
 TEST(ScaledIdct, UnsupportedPairsFailWithTheMessage) {
   pqtest::LogCapture log;
   Block coefs{}, out{};
