@@ -173,7 +173,7 @@ TEST(OutputDimensions, FollowTheScaleInEighths) {
 }
 
 TEST(MarkerSaving, KeepsEveryComAndAppMarkerWholeInOrder) {
-  pqtest::JpegSpec spec;
+  pqtest::JpegParams spec;
   spec.width = 16;
   spec.height = 16;
   std::string big(60000, 'x');
@@ -211,7 +211,7 @@ TEST(MarkerSaving, KeepsEveryComAndAppMarkerWholeInOrder) {
 
 TEST(ErrorManager, CodecErrorsAndWarningsGoToTheLogNotStderr) {
   pqtest::LogCapture log;
-  std::vector<uint8_t> jpeg = pqtest::make_jpeg(pqtest::JpegSpec{});
+  std::vector<uint8_t> jpeg = pqtest::make_jpeg(pqtest::JpegParams{});
   ASSERT_FALSE(jpeg.empty());
   jpeg.resize(jpeg.size() / 2);  // the scan ends early: the codec warns
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(CopyDequantRows, MultipliesByTheTableUnlessTheComponentIsFlagged) {
   pqtest::TableContext t;
-  pqtest::JpegSpec spec;
+  pqtest::JpegParams spec;
   spec.width = 40;
   spec.height = 24;
   spec.sampling = pqtest::Sampling::S420;

@@ -25,8 +25,8 @@ bool TableContext::run_guarded(pq_jpeg_error* err, void (*fn)(void*), void* arg)
   return true;
 }
 
-bool TableContext::open_source(const JpegSpec& spec) {
-  jpeg_ = make_jpeg(spec);
+bool TableContext::open_source(const JpegParams& params) {
+  jpeg_ = make_jpeg(params);
   if (jpeg_.empty()) return false;
   src_.err = pq_jpeg_error_init(&src_err_);
   jpeg_create_decompress(&src_);

@@ -27,8 +27,8 @@ class TableContext {
   pqtrans* ctx() { return ctx_.get(); }
   pqtrans_opts& opts() { return opts_; }
 
-  // Reads the header of a JPEG made from `spec` into ctx()->srcinfo.
-  bool open_source(const JpegSpec& spec);
+  // Reads the header of a JPEG made from `params` into ctx()->srcinfo.
+  bool open_source(const JpegParams& params);
   // Reads the source's coefficients and points ctx()->coefArrays at them.
   bool read_source_coefficients();
   const std::vector<uint8_t>& jpeg() const { return jpeg_; }

@@ -77,8 +77,8 @@ void expect_same_records(const pq_dct_header& a, const pq_dct_component* ca, con
   }
 }
 
-pqtest::JpegSpec spec_of(const Geometry& g) {
-  pqtest::JpegSpec spec;
+pqtest::JpegParams spec_of(const Geometry& g) {
+  pqtest::JpegParams spec;
   spec.width = g.width;
   spec.height = g.height;
   spec.sampling = g.sampling;

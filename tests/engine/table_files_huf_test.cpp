@@ -52,7 +52,7 @@ TEST(HuffmanFile, OneTableIsCountsThenSymbolsAndRoundTrips) {
 
 TEST(HuffmanFile, SourceTablesReachTheCompressor) {
   TableContext t;
-  pqtest::JpegSpec spec;
+  pqtest::JpegParams spec;
   spec.width = 16;
   spec.height = 16;
   ASSERT_TRUE(t.open_source(spec));

@@ -16,8 +16,8 @@ namespace {
 using pqtest::le16;
 using pqtest::TableContext;
 
-pqtest::JpegSpec gray8() {
-  pqtest::JpegSpec spec;
+pqtest::JpegParams gray8() {
+  pqtest::JpegParams spec;
   spec.width = 8;
   spec.height = 8;
   spec.sampling = pqtest::Sampling::Gray;
