@@ -17,6 +17,9 @@ struct jpeg_decompress_struct;
 /* The level the host log function receives for a message level. */
 int pq_log_map_level(int level);
 
+/* Stores the host log function process-wide (null clears it). */
+void pq_log_store_callback(pqlib_log_fn fn);
+
 /* The installed host log function, or null. */
 pqlib_log_fn pq_log_callback(void);
 
