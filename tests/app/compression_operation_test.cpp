@@ -264,6 +264,14 @@ TEST_F(OperationTest, InPlaceRefusals) {
   EXPECT_EQ(bytes_of(source_), kSource);
   chmod(source_.c_str(), 0644);
 
+  if (geteuid() == 0) {
+    // Root writes whatever the owner's bits say, so any write bit will do.
+    chmod(source_.c_str(), 0464);
+    EXPECT_EQ(code(run()), 0);
+    EXPECT_EQ(bytes_of(source_), engine_->output);
+    put_bytes(source_, kSource, 0644);
+  }
+
   for (const int flag : {FS_IMMUTABLE_FL, FS_APPEND_FL}) {
     if (!set_inode_flags(source_, flag)) {
       std::cout << "inode flags cannot be set here; flag " << flag << " not checked\n";

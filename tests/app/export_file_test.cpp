@@ -63,6 +63,23 @@ TEST_F(ExportFileTest, NeverReplacesAFileButTakesTheNextFreeName) {
   }
 }
 
+TEST_F(ExportFileTest, ThePhotoIsFlushedBeforeItGetsItsNameAndTheFolderAfter) {
+  CallScript probe;
+  {
+    pq::fs::ScopedFaultHook hook(probe.hook());
+    ASSERT_EQ(pq_export_file(kPhoto, out() + "/a.jpg").code, 0);
+  }
+  using pq::fs::Call;
+  const std::vector<Call> expected = {Call::OpenAt, Call::Write, Call::Fsync, Call::Close, Call::RenameAtNoReplace,
+                                      Call::Fsync};
+  auto at = probe.calls.begin();
+  for (const Call call : expected) {
+    at = std::find(at, probe.calls.end(), call);
+    ASSERT_NE(at, probe.calls.end()) << pq::fs::call_name(call) << " missing or out of order";
+    ++at;
+  }
+}
+
 TEST_F(ExportFileTest, AFolderThatCannotBeMadeIsCode9WithThePosixError) {
   put_bytes(out() + "/file", {1});
   const PQExportResult result = pq_export_file(kPhoto, out() + "/file/sub/a.jpg");

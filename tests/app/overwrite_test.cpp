@@ -40,6 +40,25 @@ TEST_F(OverwriteTest, ReplacesThePhotoKeepingModeOwnerAndGroupAndLeavesNothingBe
   EXPECT_EQ(folder_names(photos()), std::set<std::string>{"a.jpg"});
 }
 
+// Durability cannot be seen from a killed process (the page cache survives it), so
+// the order of the flushing calls is checked itself.
+TEST_F(OverwriteTest, TheTemporaryFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
+  CallScript probe;
+  {
+    pq::fs::ScopedFaultHook hook(probe.hook());
+    ASSERT_TRUE(overwrite());
+  }
+  using pq::fs::Call;
+  const std::vector<Call> expected = {Call::OpenAt, Call::Write, Call::Fchown, Call::Fchmod, Call::Fsync,
+                                      Call::Close,  Call::FstatAt, Call::RenameAt, Call::Fsync};
+  auto at = probe.calls.begin();
+  for (const Call call : expected) {
+    at = std::find(at, probe.calls.end(), call);
+    ASSERT_NE(at, probe.calls.end()) << pq::fs::call_name(call) << " missing or out of order";
+    ++at;
+  }
+}
+
 TEST_F(OverwriteTest, TemporaryNameSkipsTakenNames) {
   // The name taken shows in the failure line once the rename is made to fail.
   const struct {
