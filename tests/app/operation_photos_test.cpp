@@ -51,16 +51,20 @@ class PhotoOperationTest : public FileTest {
       GTEST_SKIP() << "test photos not found (looked in " << pqtest::photos_hint() << "; set PQ_PHOTOS_DIR)";
     ASSERT_EQ(pqlib_context_create(&handle_), 0);
     engine_ = std::make_shared<PQLibEngine>(handle_);
-    // The engine tells whether it can recompress at all yet.
+    // The engine tells whether it can handle photos yet: a real photo's facts.
     const auto probe = bytes_of(pqtest::photo_path(kPhotos[0]));
+    ASSERT_FALSE(probe.empty());
     pqlib_input* input = nullptr;
     ASSERT_EQ(pqlib_input_create(handle_, probe.data(), probe.size(), &input), 0);
-    pqlib_output* output = nullptr;
-    const int status = pqlib_recompress_scaled(input, 0, 1, 0, &output, 1.0f);
-    pqlib_output_free(output);
+    tagpqIMGINFO info{};
+    const int status = pqlib_image_info(input, &info);
     pqlib_input_free(input);
-    if (status == PQLIB_NOT_SUPPORTED)
-      GTEST_SKIP() << "the engine reports that it cannot recompress photos yet (status " << status << ")";
+    if (status == PQLIB_NOT_SUPPORTED || (status == 0 && info.width == 0 && info.height == 0))
+      GTEST_SKIP() << "the engine is not functional yet: image info of " << kPhotos[0] << " gives status " << status
+                   << " and size " << info.width << "x" << info.height;
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(info.width, 1280);
+    ASSERT_EQ(info.height, 1024);
   }
   void TearDown() override {
     engine_.reset();
@@ -69,12 +73,14 @@ class PhotoOperationTest : public FileTest {
   }
 
   static constexpr const char* kPhotos[] = {"meadow-1280x1024-420-progressive.jpg", "pier-2560x1600-gray-q75.jpg",
-                                            "storm-1920x1280-422-q98.jpg", "flow-720x1440-synthetic.jpg"};
+                                            "storm-1920x1280-422-q98.jpg", "raindrops-1920x1200-420-q100.jpg",
+                                            "flow-720x1440-synthetic.jpg"};
   pqlib_handle handle_ = nullptr;
   std::shared_ptr<PQEngine> engine_;
 };
 
 TEST_F(PhotoOperationTest, InPlace) {
+  int optimized = 0;
   for (const char* name : kPhotos) {
     const auto source = bytes_of(pqtest::photo_path(name));
     ASSERT_FALSE(source.empty()) << name;
@@ -86,6 +92,7 @@ TEST_F(PhotoOperationTest, InPlace) {
     const auto now = bytes_of(path);
     EXPECT_TRUE(code == 0 || code == 5 || code == 13) << name << " " << code;
     if (code == 0) {
+      ++optimized;
       EXPECT_LT(now.size(), source.size()) << name;
       const Decoded decoded = decode(now);
       EXPECT_TRUE(decoded.ok) << name;
@@ -95,6 +102,7 @@ TEST_F(PhotoOperationTest, InPlace) {
     }
     EXPECT_FALSE(has_temporary_files(photos()));
   }
+  EXPECT_GT(optimized, 0) << "a quality-100 photo at least gets smaller";
 }
 
 TEST_F(PhotoOperationTest, ExportingResized) {
