@@ -1,4 +1,7 @@
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -282,6 +285,29 @@ TEST_F(OperationTest, InPlaceRefusals) {
     EXPECT_EQ(bytes_of(source_), kSource);
   }
   EXPECT_EQ(folder_names(photos()), std::set<std::string>{"a.jpg"});
+}
+
+TEST_F(OperationTest, APhotoOnAReadOnlyMountIsLocked) {
+  // In a child with its own mount table: a small file system, made read-only.
+  const std::string mountPoint = root() + "/mounted";
+  std::filesystem::create_directories(mountPoint);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0)
+      _exit(200);
+    put_bytes(mountPoint + "/a.jpg", kSource, 0644);
+    if (mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) _exit(200);
+    PQCompressionOperation operation(mountPoint + "/a.jpg", std::nullopt, 0, 0, false,
+                                     std::make_shared<ScriptedEngine>());
+    _exit(code(operation.run()));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "no private read-only mount can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 8);
 }
 
 TEST_F(OperationTest, NotSmallerLeavesTheOriginalUntouched) {
