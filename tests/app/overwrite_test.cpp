@@ -109,7 +109,6 @@ TEST_F(OverwriteTest, ASymbolicLinkStaysAndThePhotoItPointsToIsReplacedInItsOwnF
 }
 
 TEST_F(OverwriteTest, APhotoChangedSinceItWasReadIsNotReplaced) {
-  const PQFileIdentity read = identity_of(path_);
   const struct {
     const char* what;
     std::function<void()> change;
@@ -137,7 +136,6 @@ TEST_F(OverwriteTest, APhotoChangedSinceItWasReadIsNotReplaced) {
     EXPECT_FALSE(has_temporary_files(photos())) << c.what;
     EXPECT_NE(read_file(logFile()).find("the original changed since it was read"), std::string::npos) << c.what;
   }
-  (void)read;
 }
 
 TEST_F(OverwriteTest, AFailedWriteRemovesItsTemporaryFileAndLogsTheStep) {
