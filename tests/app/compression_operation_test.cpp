@@ -451,6 +451,33 @@ TEST_F(OperationTest, EachFailingCallInPlaceLeavesTheOriginalAndNoTemporaryFile)
   }
 }
 
+// Whatever a call fails with, the code reported matches what is on disk.
+TEST_F(OperationTest, TheReportedCodeAlwaysMatchesTheDisk) {
+  CallScript probe;
+  {
+    pq::fs::ScopedFaultHook hook(probe.hook());
+    ASSERT_EQ(code(run()), 0);
+  }
+  for (const int error : {EINTR, EPERM, ENOSPC, EROFS, ENOENT}) {
+    for (size_t i = 0; i < probe.calls.size(); ++i) {
+      put_bytes(source_, kSource, 0644);
+      engine_ = std::make_shared<ScriptedEngine>();
+      CallScript script;
+      script.failAt = static_cast<int>(i);
+      script.error = error;
+      int32_t got;
+      {
+        pq::fs::ScopedFaultHook hook(script.hook());
+        got = code(run());
+      }
+      const char* name = pq::fs::call_name(probe.calls[i]);
+      EXPECT_EQ(bytes_of(source_), got == 0 ? engine_->output : kSource) << name << " errno " << error << " code " << got;
+      EXPECT_FALSE(has_temporary_files(photos())) << name << " errno " << error;
+      EXPECT_EQ(lstat_of(source_).st_mode & 07777, 0644u);
+    }
+  }
+}
+
 TEST_F(OperationTest, EachFailingCallWhileExportingLeavesNoPartialPhoto) {
   CallScript probe;
   {
