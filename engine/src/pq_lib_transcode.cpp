@@ -72,6 +72,13 @@ void hand_over(fio* out_fio, pqlib_output* output) {
   out_fio->memSize = 0;
 }
 
+// Releases whatever the output fio holds. A kept transcoder starts every call this way, since
+// a buffer already delivered belongs to the caller.
+void empty_output_fio(fio* out_fio) {
+  if (out_fio->ownsMem) std::free(out_fio->memBuf);
+  fio_reset_mem(out_fio, nullptr, 0, 1, FIO_MODE_BIN);
+}
+
 // The run's result is the source itself: one copy into a buffer of the source's length.
 int deliver_source_copy(pqlib_input* input, pqtrans* ctx, pqlib_output* output) {
   fio* out_fio = ctx->dst_jpeg_fio;
@@ -80,19 +87,13 @@ int deliver_source_copy(pqlib_input* input, pqtrans* ctx, pqlib_output* output) 
     input->error = 2;
     return PQLIB_OUT_OF_MEMORY;
   }
+  empty_output_fio(out_fio);
   fio_reset_mem(out_fio, copy, static_cast<int64_t>(input->size), 1, FIO_MODE_BIN);
   ctx->src_jpeg_fio->set_pos(ctx->src_jpeg_fio, 0);
   int r = out_fio->copy(out_fio, ctx->src_jpeg_fio);
   if (r != 0) return r;
   hand_over(out_fio, output);
   return PQLIB_OK;
-}
-
-// An encoder buffer that belongs to the caller must never be written again: a kept transcoder
-// starts every call with an empty output fio.
-void empty_output_fio(fio* out_fio) {
-  if (out_fio->ownsMem) std::free(out_fio->memBuf);
-  fio_reset_mem(out_fio, nullptr, 0, 1, FIO_MODE_BIN);
 }
 
 int status_of_failed_run(const pqlib_input* input) {

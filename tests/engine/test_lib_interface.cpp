@@ -273,13 +273,21 @@ TEST_F(Lib, OwnOutputIsRecognisedUntilItsTableZeroChanges) {
 }
 
 TEST_F(Lib, LongerResultDeliversTheSourceUnchanged) {
-  // A tiny image: the engine's own comment marker alone outweighs any gain.
-  auto bytes = small_jpeg(32, 32, Sampling::Gray, 90);
+  // The engine's own output carries optimal Huffman tables and the comment marker already: a
+  // second run cannot be shorter, so the caller gets the source bytes back.
+  auto bytes = small_jpeg(64, 64, Sampling::Gray, 90);
   pqlib_input* in = input_over(bytes);
   pqlib_output* out = nullptr;
   ASSERT_EQ(pqlib_recompress_scaled(in, 0, 0, 0, &out, 1.0f), 0);
+  std::vector<uint8_t> once = copy_of(out);
+  pqlib_output_free(out);
+  pqlib_input_free(in);
+
+  in = input_over(once);
+  out = nullptr;
+  ASSERT_EQ(pqlib_recompress_scaled(in, 0, 0, 0, &out, 1.0f), 0);
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(copy_of(out), bytes);
+  EXPECT_EQ(copy_of(out), once);
   pqlib_output_free(out);
   pqlib_input_free(in);
 }
@@ -381,7 +389,8 @@ TEST_F(Lib, RawPlanes) {
 
     pqlib_output* out = nullptr;
     int r = pqlib_recompress_raw_scaled(raw, 90, 0, 0, 0, &out, 1.0f);
-    EXPECT_TRUE(r == 0 || r == -8) << r;
+    // Sides below 32 pixels are left unprocessed (-1) when no resize is asked.
+    EXPECT_EQ(r, k.w >= 32 && k.h >= 32 ? 0 : -1) << k.w << "x" << k.h;
     pqlib_output_free(out);
     pqlib_raw_image_free(raw);
   }
