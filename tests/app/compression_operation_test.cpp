@@ -402,6 +402,12 @@ TEST_F(OperationTest, TheResultDictionary) {
       << second;
 }
 
+TEST_F(OperationTest, WithoutAnEngineNothingIsWritten) {
+  PQCompressionOperation operation(source_, std::nullopt, 0, 0, false, nullptr);
+  EXPECT_EQ(code(operation.run()), 2);
+  EXPECT_EQ(bytes_of(source_), kSource);
+}
+
 TEST_F(OperationTest, ShouldWriteGivenResult) {
   const PQCompressionOperation inPlace(source_, std::nullopt, 0, 0, false, engine_);
   const PQCompressionOperation exporting(source_, dest(), 0, 0, false, engine_);

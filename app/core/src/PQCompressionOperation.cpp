@@ -91,6 +91,7 @@ PQIntSize PQCompressionOperation::comupteDestinationSizeImageSize(PQIntSize imag
 }
 
 int32_t PQCompressionOperation::runEngineStep(std::vector<uint8_t>& buffer, EngineFacts& facts) {
+  if (!pqLibraryHandle_) return PQCompressionOperationResultInputFailed;
   PQEngine& engine = *pqLibraryHandle_;
   PQEngine::Input input = nullptr;
   if (engine.inputCreate(buffer.data(), buffer.size(), &input) != 0) return PQCompressionOperationResultInputFailed;
