@@ -131,6 +131,8 @@ TEST_F(Refusal, DamagedStreamsGive24) {
   ASSERT_NE(scan, std::string::npos);
 
   std::vector<std::vector<uint8_t>> damaged;
+  damaged.emplace_back();                                                                 // nothing at all
+  damaged.emplace_back(good.begin(), good.begin() + 2);                                   // only the start marker
   damaged.emplace_back(good.begin(), good.begin() + 100);                                 // in the headers
   damaged.emplace_back(good.begin(), good.begin() + static_cast<long>(scan + 200));       // in the scan data
   // Near the end of the data, where the codec decodes on its careful path, which
