@@ -113,17 +113,17 @@ std::vector<unsigned> standard_table(int which, int quality) {
   return t;
 }
 
-std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& spec) {
+std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& layout) {
   std::vector<uint8_t> px;
-  if (spec.components == 4) {
-    px.resize(static_cast<size_t>(spec.width) * spec.height * 4);
+  if (layout.components == 4) {
+    px.resize(static_cast<size_t>(layout.width) * layout.height * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
   } else {
-    px = make_pixels(spec.width, spec.height, spec.components == 1 ? 1 : 3, 7);
+    px = make_pixels(layout.width, layout.height, layout.components == 1 ? 1 : 3, 7);
   }
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  const bool ok = encode_layout(&spec, px.data(), &buf, &size);
+  const bool ok = encode_layout(&layout, px.data(), &buf, &size);
   std::vector<uint8_t> out;
   if (ok && buf) out.assign(buf, buf + size);
   std::free(buf);

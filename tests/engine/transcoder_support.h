@@ -58,7 +58,7 @@ struct LayoutJpeg {
   std::vector<std::vector<unsigned>> tables;
   bool progressive = false;
 };
-std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& spec);
+std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& layout);
 
 // The standard table of the codec for luma (0) or chroma (1) scaled to a quality.
 std::vector<unsigned> standard_table(int which, int quality);
