@@ -5,6 +5,7 @@
 
 #include "pq_fio.h"
 #include "pq_lib_internal.h"
+#include "pq_alloc.h"
 #include "pq_lib_seams.h"
 #include "pq_log.h"
 #include "pq_opts.h"
@@ -29,7 +30,7 @@ int pqlib_context_init(pqtrans_opts* opts, const pqlib_callbacks* callbacks) {
 int pqlib_context_create_with_log(pqlib_handle* out, const pqlib_callbacks* callbacks) {
   if (out == nullptr) return PQLIB_BAD_ARGUMENT;
   *out = nullptr;
-  auto* opts = static_cast<pqtrans_opts*>(pqlib_calloc(1, sizeof(pqtrans_opts)));
+  auto* opts = static_cast<pqtrans_opts*>(pq_calloc(1, sizeof(pqtrans_opts)));
   if (opts == nullptr) return PQLIB_FAILURE;
   int r = pqlib_context_init(opts, callbacks);
   if (r != 0) {
@@ -61,7 +62,7 @@ void pqlib_input_init(pqlib_input* input, pqlib_handle handle, const void* data,
 
 int pqlib_input_create(pqlib_handle handle, const void* data, uint64_t size, pqlib_input** out) {
   if (handle == nullptr || data == nullptr || size == 0 || out == nullptr) return PQLIB_BAD_ARGUMENT;
-  auto* input = static_cast<pqlib_input*>(pqlib_calloc(1, sizeof(pqlib_input)));
+  auto* input = static_cast<pqlib_input*>(pq_calloc(1, sizeof(pqlib_input)));
   if (input == nullptr) return PQLIB_OUT_OF_MEMORY;
   pqlib_input_init(input, handle, data, size);
   *out = input;
@@ -90,7 +91,7 @@ void pqlib_output_free(pqlib_output* output) {
 }
 
 pqlib_output* pqlib_output_alloc(void) {
-  return static_cast<pqlib_output*>(pqlib_calloc(1, sizeof(pqlib_output)));
+  return static_cast<pqlib_output*>(pq_calloc(1, sizeof(pqlib_output)));
 }
 
 int pqlib_error_code(int code) {

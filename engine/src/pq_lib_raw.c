@@ -7,7 +7,7 @@
 #include <jpeglib.h>
 
 #include "pq_codec.h"
-#include "pq_lib_seams.h"
+#include "pq_alloc.h"
 #include "pqlib.h"
 
 enum { RAW_MAX_MCU_ROWS = 16 };
@@ -22,7 +22,7 @@ typedef struct raw_rows {
 
 static int raw_rows_alloc(raw_rows* r, size_t padded_width, int count) {
   r->padded_width = padded_width;
-  r->storage = (JSAMPLE*)pqlib_malloc(padded_width * (size_t)count);
+  r->storage = (JSAMPLE*)pq_malloc(padded_width * (size_t)count);
   if (r->storage == NULL) return -1;
   for (int i = 0; i < count; ++i) r->rows[i] = r->storage + (size_t)i * padded_width;
   return 0;
@@ -57,7 +57,7 @@ int pqlib_encode_raw_yuv(const pqlib_raw_image* raw, int codec_quality, pqlib_in
   if (raw == NULL || buffer == NULL || raw->y == NULL || raw->cb == NULL || raw->cr == NULL ||
       raw->width <= 0 || raw->height <= 0 || raw->subsampling < 0 || raw->subsampling > 2)
     return -2;
-  struct raw_state* s = (struct raw_state*)pqlib_calloc(1, sizeof *s);
+  struct raw_state* s = (struct raw_state*)pq_calloc(1, sizeof *s);
   if (s == NULL) return -2;
 
   const int h_factor = raw->subsampling == 2 ? 1 : 2;
@@ -145,7 +145,7 @@ int pqlib_raw_image_create(pqlib_handle handle, const unsigned char* y, const un
   if (handle == NULL || y == NULL || cb == NULL || cr == NULL || width <= 0 || height <= 0 ||
       subsampling < 0 || subsampling > 2)
     return -2;
-  pqlib_raw_image* raw = (pqlib_raw_image*)pqlib_calloc(1, sizeof *raw);
+  pqlib_raw_image* raw = (pqlib_raw_image*)pq_calloc(1, sizeof *raw);
   if (raw == NULL) return -1;
   pqlib_raw_image_init(raw, handle, y, cb, cr, width, height, subsampling);
   *out = raw;

@@ -5,6 +5,7 @@
 
 #include "pq_fio.h"
 #include "pq_lib_internal.h"
+#include "pq_alloc.h"
 #include "pq_lib_seams.h"
 #include "pq_opts.h"
 #include "pqlib.h"
@@ -82,7 +83,7 @@ void empty_output_fio(fio* out_fio) {
 // The run's result is the source itself: one copy into a buffer of the source's length.
 int deliver_source_copy(pqlib_input* input, pqtrans* ctx, pqlib_output* output) {
   fio* out_fio = ctx->dst_jpeg_fio;
-  auto* copy = static_cast<uint8_t*>(pqlib_malloc(static_cast<size_t>(input->size)));
+  auto* copy = static_cast<uint8_t*>(pq_malloc(static_cast<size_t>(input->size)));
   if (copy == nullptr) {
     input->error = 2;
     return PQLIB_OUT_OF_MEMORY;

@@ -5,13 +5,14 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "pq_alloc.h"
 #include "pq_codec.h"
 #include "pq_log.h"
 #include "pq_search_api.h"
 #include "pqlib.h"
 #include "pqtrans_stages.h"
 
-pqtrans *pqtrans_new(void) { return (pqtrans *)calloc(1, sizeof(pqtrans)); }
+pqtrans *pqtrans_new(void) { return (pqtrans *)pq_calloc(1, sizeof(pqtrans)); }
 
 /* The corrupt-data warnings: the codec conceals the damage and reads on, but
  * what it then hands over is not the photo. */

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "pq_alloc.h"
 #include "pq_codec.h"
 #include "pq_table_files.h"
 #include "pq_util.h"
@@ -11,7 +12,7 @@
 #include "pqtrans_stages.h"
 
 struct jpeg_decompress_struct *pq_new_decompress(void) {
-  return (struct jpeg_decompress_struct *)calloc(1, sizeof(struct jpeg_decompress_struct));
+  return (struct jpeg_decompress_struct *)pq_calloc(1, sizeof(struct jpeg_decompress_struct));
 }
 
 void pq_create_decompress(struct jpeg_decompress_struct *cinfo) { jpeg_create_decompress(cinfo); }

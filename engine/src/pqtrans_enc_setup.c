@@ -3,6 +3,7 @@
  * may take the codec's error exit, so this file keeps to C. */
 #include <stdlib.h>
 
+#include "pq_alloc.h"
 #include "pq_codec.h"
 #include "pqlib.h"
 #include "pqtrans_stages.h"
@@ -14,7 +15,7 @@ typedef struct pq_compress_holder {
 } pq_compress_holder;
 
 struct jpeg_compress_struct *pq_new_compress(void) {
-  pq_compress_holder *h = (pq_compress_holder *)calloc(1, sizeof *h);
+  pq_compress_holder *h = (pq_compress_holder *)pq_calloc(1, sizeof *h);
   return h ? &h->cinfo : NULL;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pq_alloc.h"
 #include "pq_lib_seams.h"
 #include "pq_opts.h"
 #include "pq_test_coefficients.h"
@@ -24,7 +25,7 @@ class Lib : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(pqlib_context_create(&handle_), 0); }
   void TearDown() override {
     pqlib_test_observe_options(nullptr, nullptr);
-    pqlib_test_fail_allocation_after(-1);
+    pq_test_fail_allocation_after(-1);
     pqlib_context_free(handle_);
   }
 
@@ -66,7 +67,7 @@ TEST_F(Lib, HandleAndInputArguments) {
   EXPECT_EQ(pqlib_input_create(handle_, nullptr, bytes.size(), &in), -2);
   EXPECT_EQ(pqlib_input_create(handle_, bytes.data(), 0, &in), -2);
   EXPECT_EQ(pqlib_input_create(handle_, bytes.data(), bytes.size(), nullptr), -2);
-  pqlib_test_fail_allocation_after(0);
+  pq_test_fail_allocation_after(0);
   EXPECT_EQ(pqlib_input_create(handle_, bytes.data(), bytes.size(), &in), -6);
   pqlib_input_free(nullptr);
   pqlib_output_free(nullptr);
@@ -303,19 +304,20 @@ TEST_F(Lib, HighlyCompressedSourceGivesNothingToGain) {
 
 TEST_F(Lib, AllocationFailuresGiveTheirStatuses) {
   auto bytes = small_jpeg(64, 48);
-  // The options copy inside the call, then the output record: each failure is a status, no leak.
-  for (long skip = 0; skip < 12; ++skip) {
+  // The engine's allocations in call order: the transcoder (error 2), the two fios (no code),
+  // the output record (error 2), the decompressor (no code); later ones set their own codes.
+  const int expected_first[] = {-6, -4, -4, -6, -4};
+  for (long skip = 0; skip < 40; ++skip) {
     pqlib_input* in = input_over(bytes);
     pqlib_output* out = nullptr;
-    pqlib_test_fail_allocation_after(skip);
+    pq_test_fail_allocation_after(skip);
     int r = pqlib_recompress_scaled(in, 0, 1, 0, &out, 1.0f);
-    pqlib_test_fail_allocation_after(-1);
-    EXPECT_TRUE(r == 0 || r == -6 || r == -4 || r == -1) << skip << ": " << r;
-    if (r == 0) {
-      EXPECT_NE(out, nullptr);
-    } else {
-      EXPECT_EQ(out, nullptr);
+    pq_test_fail_allocation_after(-1);
+    if (skip < 5) {
+      EXPECT_EQ(r, expected_first[skip]) << skip;
     }
+    EXPECT_TRUE(r == 0 || r == -6 || r == -4 || r == -1) << skip << ": " << r;
+    EXPECT_EQ(out != nullptr, r == 0) << skip;
     pqlib_output_free(out);
     pqlib_input_free(in);
   }
