@@ -13,13 +13,13 @@ extern "C" {
 #endif
 
 #define PQ_DECLARE_IMAGE_STATS_LEVEL(k)                                                           \
-  PrimStatus prim_count_in_range_8u_s##k(const uint8_t *src, int32_t srcStep, PrimSize roi,     \
-                                         int32_t *count, uint8_t lower, uint8_t upper);        \
-  PrimStatus prim_min_max_8u_s##k(const uint8_t *src, int32_t srcStep, PrimSize roi,           \
-                                  uint8_t *min, uint8_t *max);                                 \
-  PrimStatus prim_sum_8u_s##k(const uint8_t *src, int32_t srcStep, PrimSize roi, double *sum); \
-  PrimStatus prim_mean_8u_s##k(const uint8_t *src, int32_t srcStep, PrimSize roi, double *mean); \
-  PrimStatus prim_max_every_8u_inplace_s##k(const uint8_t *src, int32_t srcStep, uint8_t *srcDst, \
+  PrimStatus prim_count_in_range_8u_s##k(const Prim8u *src, int32_t srcStep, PrimSize roi,     \
+                                         int32_t *count, Prim8u lower, Prim8u upper);        \
+  PrimStatus prim_min_max_8u_s##k(const Prim8u *src, int32_t srcStep, PrimSize roi,           \
+                                  Prim8u *min, Prim8u *max);                                 \
+  PrimStatus prim_sum_8u_s##k(const Prim8u *src, int32_t srcStep, PrimSize roi, double *sum); \
+  PrimStatus prim_mean_8u_s##k(const Prim8u *src, int32_t srcStep, PrimSize roi, double *mean); \
+  PrimStatus prim_max_every_8u_inplace_s##k(const Prim8u *src, int32_t srcStep, Prim8u *srcDst, \
                                             int32_t srcDstStep, PrimSize roi);
 
 PQ_DECLARE_IMAGE_STATS_LEVEL(0)
