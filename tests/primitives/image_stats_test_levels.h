@@ -2,6 +2,7 @@
 #ifndef PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
 #define PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
 
+#include <cstdlib>
 #include <vector>
 
 #include "image_stats_levels.h"
@@ -35,12 +36,15 @@ inline const Level kLevels[] = {PQ_LEVEL_ROW(0), PQ_LEVEL_ROW(1), PQ_LEVEL_ROW(2
 
 #undef PQ_LEVEL_ROW
 
-// The levels this processor runs; the others are skipped.
+// The levels this processor runs; the others are skipped. PRIM_TEST_MIN_LEVEL
+// skips the lower ones too, for emulators that run only level 4 fast enough.
 inline std::vector<Level> runnable_levels()
 {
+  const char *minText = std::getenv("PRIM_TEST_MIN_LEVEL");
+  const int minLevel = minText != nullptr ? std::atoi(minText) : 0;
   std::vector<Level> out;
   for (const Level &l : kLevels)
-    if (prim_test::level_available(l.k)) out.push_back(l);
+    if (l.k >= minLevel && prim_test::level_available(l.k)) out.push_back(l);
   return out;
 }
 
