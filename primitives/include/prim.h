@@ -195,6 +195,45 @@ int prim_cpu_has_htt(void);
 int prim_cpu_has_long_mode(void);
 int32_t prim_cpu_core_count(void);
 
+/* ---- Floating-point control (kept with the runtime; nothing calls it) --- */
+
+/* Processor-neutral flag word of the x87 translations. */
+#define PRIM_FP_INVALID    0x01u
+#define PRIM_FP_DENORMAL   0x02u
+#define PRIM_FP_ZERODIV    0x04u
+#define PRIM_FP_OVERFLOW   0x08u
+#define PRIM_FP_UNDERFLOW  0x10u
+#define PRIM_FP_INEXACT    0x20u
+#define PRIM_FP_EXCEPTIONS 0x3Fu
+#define PRIM_FP_ROUND_NEAREST 0x000u
+#define PRIM_FP_ROUND_DOWN    0x100u
+#define PRIM_FP_ROUND_UP      0x200u
+#define PRIM_FP_ROUND_ZERO    0x300u
+#define PRIM_FP_ROUND_MASK    0x300u
+#define PRIM_FP_PREC_64   0x0000u
+#define PRIM_FP_PREC_53   0x1000u
+#define PRIM_FP_PREC_24   0x2000u
+#define PRIM_FP_PREC_MASK 0x3000u
+#define PRIM_FP_INF_AFFINE 0x4000u
+
+uint32_t prim_fp_get_mxcsr(void);
+void prim_fp_set_mxcsr(uint32_t value);
+uint32_t prim_fp_set_mxcsr_default(void); /* loads 0x1F80, returns the old value */
+void prim_fp_replace_mxcsr(uint32_t value, uint32_t mask);
+void prim_fp_set_mxcsr_rounding(uint32_t rounding); /* 0..3; written only when it differs */
+uint16_t prim_fp_get_x87_control(void);
+void prim_fp_set_x87_control(uint16_t cw);
+void prim_fp_replace_x87_control(uint16_t value, uint16_t mask); /* only when it differs */
+uint16_t prim_fp_get_x87_status(void);
+uint16_t prim_fp_get_x87_status_clear(void);
+uint32_t prim_fp_x87_control_to_flags(uint16_t cw);
+uint16_t prim_fp_flags_to_x87_control(uint32_t flags);
+uint32_t prim_fp_x87_status_to_flags(uint16_t sw);
+uint16_t prim_fp_flags_to_x87_status(uint32_t flags);
+int prim_fp_has_daz(void);
+int prim_fp_is_nan(double v);
+int prim_fp_is_finite(double v);
+
 /* ---- Aligned allocation and vector basics ------------------------------ */
 
 /* 64-byte aligned blocks; release them with prim_free or prim_aligned_free. */
@@ -228,17 +267,45 @@ PRIM_DECLARE_VEC_LEVEL(3)
 PRIM_DECLARE_VEC_LEVEL(4)
 #undef PRIM_DECLARE_VEC_LEVEL
 
-/* Levels 0 to 2 only (the bordered-row builders of those levels). */
+/* Byte copy and fill: called by the bordered-row builders of levels 0 to 2;
+ * levels 3 and 4 hold level 2's code without a caller. */
 #define PRIM_DECLARE_ROW_LEVEL(k)                                                 \
   PrimStatus prim_vec_copy_8u_s##k(const Prim8u* src, Prim8u* dst, int32_t n);   \
   PrimStatus prim_vec_set_8u_s##k(int32_t value, Prim8u* dst, int32_t n);
 PRIM_DECLARE_ROW_LEVEL(0)
 PRIM_DECLARE_ROW_LEVEL(1)
 PRIM_DECLARE_ROW_LEVEL(2)
+PRIM_DECLARE_ROW_LEVEL(3)
+PRIM_DECLARE_ROW_LEVEL(4)
 #undef PRIM_DECLARE_ROW_LEVEL
 
 /* Level 0 only. */
 PrimStatus prim_vec_max_every_8u_s0(const Prim8u* src, Prim8u* srcDst, int32_t n);
+
+/* Kernels of the same families that nothing calls. Levels 0 to 2: */
+#define PRIM_DECLARE_INDEX_LEVEL(k)                                                    \
+  PrimStatus prim_vec_min_index_32s_s##k(const Prim32s* src, int32_t n, Prim32s* min,  \
+                                         int32_t* index);                              \
+  PrimStatus prim_vec_max_index_32s_s##k(const Prim32s* src, int32_t n, Prim32s* max,  \
+                                         int32_t* index);
+PRIM_DECLARE_INDEX_LEVEL(0)
+PRIM_DECLARE_INDEX_LEVEL(1)
+PRIM_DECLARE_INDEX_LEVEL(2)
+#undef PRIM_DECLARE_INDEX_LEVEL
+/* Levels 2 to 4: */
+#define PRIM_DECLARE_SET_LEVEL(k)                                            \
+  PrimStatus prim_vec_set_32s_s##k(Prim32s value, Prim32s* dst, int32_t n); \
+  PrimStatus prim_vec_set_16s_s##k(Prim16s value, Prim16s* dst, int32_t n);
+PRIM_DECLARE_SET_LEVEL(2)
+PRIM_DECLARE_SET_LEVEL(3)
+PRIM_DECLARE_SET_LEVEL(4)
+#undef PRIM_DECLARE_SET_LEVEL
+/* Level 0: */
+PrimStatus prim_vec_min_every_8u_s0(const Prim8u* src, Prim8u* srcDst, int32_t n);
+PrimStatus prim_vec_min_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_t n);
+PrimStatus prim_vec_max_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_t n);
+PrimStatus prim_vec_min_abs_16s_s0(const Prim16s* src, int32_t n, Prim16s* min);
+PrimStatus prim_vec_min_max_16s_s0(const Prim16s* src, int32_t n, Prim16s* min, Prim16s* max);
 
 /* ---- Further dispatched kernels (their own families) ------------------- */
 
