@@ -2,6 +2,9 @@
 #ifndef PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
 #define PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -45,6 +48,10 @@ inline std::vector<Level> runnable_levels()
   std::vector<Level> out;
   for (const Level &l : kLevels)
     if (l.k >= minLevel && prim_test::level_available(l.k)) out.push_back(l);
+  // A run that asked for levels the processor lacks must not pass empty.
+  if (out.empty()) ADD_FAILURE() << "no level at or above " << minLevel << " runs on this processor";
+  if (minText != nullptr)
+    for (const Level &l : out) std::printf("level %d runs\n", l.k);
   return out;
 }
 
