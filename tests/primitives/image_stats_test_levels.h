@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "image_stats_levels.h"
@@ -39,19 +37,14 @@ inline const Level kLevels[] = {PQ_LEVEL_ROW(0), PQ_LEVEL_ROW(1), PQ_LEVEL_ROW(2
 
 #undef PQ_LEVEL_ROW
 
-// The levels this processor runs; the others are skipped. PRIM_TEST_MIN_LEVEL
-// skips the lower ones too, for emulators that run only level 4 fast enough.
+// The levels this processor runs (from the harness's PRIM_TEST_MIN_LEVEL on);
+// the others are skipped. A run where none remains fails rather than passes empty.
 inline std::vector<Level> runnable_levels()
 {
-  const char *minText = std::getenv("PRIM_TEST_MIN_LEVEL");
-  const int minLevel = minText != nullptr ? std::atoi(minText) : 0;
   std::vector<Level> out;
   for (const Level &l : kLevels)
-    if (l.k >= minLevel && prim_test::level_available(l.k)) out.push_back(l);
-  // A run that asked for levels the processor lacks must not pass empty.
-  if (out.empty()) ADD_FAILURE() << "no level at or above " << minLevel << " runs on this processor";
-  if (minText != nullptr)
-    for (const Level &l : out) std::printf("level %d runs\n", l.k);
+    if (prim_test::level_available(l.k)) out.push_back(l);
+  if (out.empty()) ADD_FAILURE() << "no level at or above " << prim_test::min_level() << " runs on this processor";
   return out;
 }
 
