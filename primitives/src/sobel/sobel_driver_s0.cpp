@@ -76,15 +76,17 @@ void block_row(Prim8u* out, const Prim8u* row, int32_t w, int r, const Border& b
 
 void constant_row(Prim8u* out, int32_t len, Prim8u value) { prim_vec_set_8u_s0(value, out, len); }
 
-// Row block for output rows first .. first+r-1 (first is 0 or h-r): block row
-// i stands for region row first-r+i.
+// Row block for the top (output rows 0 .. r-1) or the bottom (h-r .. h-1):
+// block row i stands for row first-r+i. Rows on the inner side are real even
+// above the origin, which the top strip has moved down.
 void build_row_block(const Prim8u* src, ptrdiff_t step, Prim8u* block, int32_t w, int32_t h,
-                     int r, int32_t first, const Border& b) {
+                     int r, bool top, const Border& b) {
   const int32_t len = w + 2 * r;
+  const int32_t first = top ? 0 : h - r;
   for (int i = 0; i < 3 * r; ++i) {
     Prim8u* out = block + static_cast<ptrdiff_t>(i) * len;
     const ptrdiff_t k = static_cast<ptrdiff_t>(first) - r + i;
-    if (k >= 0 && k < h) {
+    if (top ? k >= 0 : k < h) {
       block_row(out, src + k * step, w, r, b);
     } else if (b.mode == prim_border_constant) {
       constant_row(out, len, b.value);
@@ -144,13 +146,13 @@ extern "C" void prim_sobel_top_rows_s0(const Prim8u* src, int32_t srcStep, Prim8
                                        PrimSize roi, PrimBorderType borderType,
                                        Prim8u borderValue) {
   // Only the first four rows are read, so the height plays no part.
-  build_row_block(src, srcStep, block, roi.width, 4, 2, 0, border_of(borderType, borderValue));
+  build_row_block(src, srcStep, block, roi.width, 4, 2, true, border_of(borderType, borderValue));
 }
 
 extern "C" void prim_sobel_bottom_rows_s0(const Prim8u* src, int32_t srcStep, Prim8u* block,
                                           PrimSize roi, PrimBorderType borderType,
                                           Prim8u borderValue) {
-  build_row_block(src, srcStep, block, roi.width, roi.height, 2, roi.height - 2,
+  build_row_block(src, srcStep, block, roi.width, roi.height, 2, false,
                   border_of(borderType, borderValue));
 }
 
@@ -181,7 +183,7 @@ extern "C" void prim_sobel_run_s0(const Prim8u* src, int32_t srcStep, Prim16s* d
     const int32_t len = w + 2 * r;  // row blocks are built before any column strip
     if (!b.top) {
       if (r == 2) prim_sobel_top_rows_s0(src, srcStep, q, roi, borderType, borderValue);
-      else build_row_block(src, step, q, w, h, 1, 0, b);
+      else build_row_block(src, step, q, w, h, 1, true, b);
       scalar(q + static_cast<ptrdiff_t>(r) * len + r, len, out, dstStep, PrimSize{w, r}, mask);
       src += r * step;
       out += r * dstep;
@@ -190,7 +192,7 @@ extern "C" void prim_sobel_run_s0(const Prim8u* src, int32_t srcStep, Prim16s* d
     }
     if (!b.bottom) {
       if (r == 2) prim_sobel_bottom_rows_s0(src, srcStep, q, PrimSize{w, h}, borderType, borderValue);
-      else build_row_block(src, step, q, w, h, 1, h - 1, b);
+      else build_row_block(src, step, q, w, h, 1, false, b);
       scalar(q + static_cast<ptrdiff_t>(r) * len + r, len, out + (h - r) * dstep, dstStep,
              PrimSize{w, r}, mask);
       h -= r;
