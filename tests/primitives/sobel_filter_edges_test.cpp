@@ -191,11 +191,26 @@ TEST(SobelFilters, CornerPixels) {
   SourceImage c(5, 5, Margins{1, 0, 0, 0}, 6, false, rng);
   EXPECT_EQ(border_pixel(c, -1, -1, 0x46, 77), 77);
   EXPECT_EQ(border_pixel(c, -1, 0, 0x46, 77), c.at(-1, 0));
+  // Mirror of one or two columns without the opposite side in memory: one
+  // column maps everything to 0, two map l to l mod 2.
+  SourceImage one(1, 3, {}, 1, false, rng), two(2, 3, {}, 2, false, rng);
+  for (int l : {-2, -1, 1, 2}) EXPECT_EQ(border_pixel(one, l, 1, 3, 0), one.at(0, 1)) << l;
+  const int two_map[][2] = {{-1, 1}, {-2, 0}, {2, 0}, {3, 1}};
+  for (const auto& m : two_map) EXPECT_EQ(border_pixel(two, m[0], 1, 3, 0), two.at(m[1], 1)) << m[0];
+  // With the opposite side in memory the single reflection stands.
+  SourceImage right(1, 3, Margins{0, 2, 0, 0}, 3, false, rng);
+  EXPECT_EQ(border_pixel(right, -1, 1, 0x83, 0), right.at(1, 1));
+  EXPECT_EQ(border_pixel(right, -2, 1, 0x83, 0), right.at(2, 1));
   // The filters agree with these rules at the corner output.
   for (int border : {3, 0x11, 0x46}) {
     const FilterCase fc{5, 5, 33, border, 77, StepKind::tight, 0, 0};
     EXPECT_TRUE(check_public(fc, rng));
   }
+  for (int w : {1, 2})
+    for (int border : {3, 0x43, 0x83}) {
+      const FilterCase fc{w, 4, 55, border, 0, StepKind::tight, 0, 0};
+      EXPECT_TRUE(check_public(fc, rng));
+    }
 }
 
 TEST(SobelFilters, SourceSteps15And16GiveTheSameOutput) {
@@ -219,6 +234,26 @@ TEST(SobelFilters, AnyDestinationAddress) {
       const FilterCase c{45, 6, mask, 1, 0, StepKind::wide, offset, offset};
       ASSERT_TRUE(check_public(c, rng));
     }
+}
+
+// A negative destination step writes the rows bottom up, nothing else changes.
+TEST(SobelFilters, NegativeDestinationStep) {
+  std::mt19937 rng(11);
+  const int w = 23, h = 9;
+  for (int mask : {33, 55}) {
+    const SourceImage img(w, h, {}, w + 17, false, rng);
+    int32_t size = 0;
+    ASSERT_EQ(prim_sobel_y_buffer_size({w, h}, mask, 1, 7, 1, &size), prim_ok);
+    std::vector<Prim8u> buf(size);
+    std::vector<Prim16s> up(static_cast<std::size_t>(w) * h);
+    ASSERT_EQ(prim_sobel_y_border_8u16s(img.origin(), img.step(), up.data() + (h - 1) * w,
+                                        -2 * w, {w, h}, mask, 3, 0, buf.data()),
+              prim_ok);
+    const auto want = model_filter(img, 1, mask, 3, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(up[static_cast<std::size_t>(h - 1 - y) * w + x], want[y * w + x]) << x << "," << y;
+  }
 }
 
 // The search's edge-map call: 3x3, replicate, border value 0, source step
