@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "fake_cpu.h"
 #include "prim.h"
-#include "prim_cpu_source.h"
 #include "prim_test_hooks.h"
 #include "sobel_filter_check.h"
 #include "sobel_s0.h"
@@ -16,34 +16,17 @@ using namespace sobel_test;
 
 namespace {
 
-// A processor with the features of one level (and the operating system's
-// AVX and AVX-512 state).
-struct FakeCpu {
-  int level;
-};
-
-void fake_cpuid(void* ctx, uint32_t leaf, uint32_t, PrimCpuidRegs* out) {
-  const int level = static_cast<FakeCpu*>(ctx)->level;
-  *out = PrimCpuidRegs{0, 0, 0, 0};
-  if (leaf == 0) {
-    out->eax = 7;
-    std::memcpy(&out->ebx, "Genu", 4);
-    std::memcpy(&out->edx, "ineI", 4);
-    std::memcpy(&out->ecx, "ntel", 4);
-  } else if (leaf == 1) {
-    out->eax = 0x306C3;
-    out->edx = (1u << 23) | (1u << 25) | (1u << 26);
-    out->ecx = (1u << 0) | (1u << 9);
-    if (level >= 1) out->ecx |= (1u << 19) | (1u << 20) | (1u << 22);
-    if (level >= 2) out->ecx |= (1u << 27) | (1u << 28);
-    if (level >= 3) out->ecx |= (1u << 12);
-  } else if (leaf == 7) {
-    if (level >= 3) out->ebx |= (1u << 3) | (1u << 5) | (1u << 8);
-    if (level >= 4) out->ebx |= (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31);
-  }
+// An Intel processor with the features of one level, and the operating
+// system's AVX and AVX-512 state where the level needs them.
+prim_test::FakeCpu cpu_of_level(int level) {
+  using namespace prim_test;
+  const uint32_t ecx[] = {kEcxSse3 | (1u << 9), kEcxSse42, kEcxAvx, kEcxAvx | kEcxFma,
+                          kEcxAvx | kEcxFma};
+  const uint32_t ebx7[] = {0, 0, 0, kEbx7Avx2, kEbx7Avx2 | kEbx7Avx512};
+  FakeCpu cpu("GenuineIntel", 7);
+  cpu.leaf1(ecx[level], kEdxBase).leaf7(ebx7[level]).xcr0(level >= 4 ? 0xE7 : level >= 2 ? 7 : 0);
+  return cpu;
 }
-
-uint64_t fake_xgetbv(void* ctx, uint32_t) { return static_cast<FakeCpu*>(ctx)->level >= 4 ? 0xE7 : 0x7; }
 
 class SobelDispatch : public ::testing::Test {
  protected:
@@ -55,10 +38,8 @@ class SobelDispatch : public ::testing::Test {
 
 TEST_F(SobelDispatch, EveryLevelRunsAMatchingPair) {
   for (int level = 0; level <= 4; ++level) {
-    FakeCpu cpu{level};
-    const PrimCpuSource source{fake_cpuid, fake_xgetbv, &cpu};
-    prim_test_reset_runtime();
-    prim_test_set_cpu_source(&source);
+    prim_test::FakeCpu cpu = cpu_of_level(level);
+    prim_test::FakeCpuScope scope(cpu);
     std::mt19937 rng(level);
     // The first call runs the set-up through the stub.
     int32_t size = 0;
