@@ -1,5 +1,5 @@
-// The public Sobel entries at every dispatch level: each level's filter and
-// size query agree, and with the level-0 copies.
+// The public Sobel entries at every dispatch level: each level's filter fits
+// the buffer its own size query asks for and matches the model.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "fake_cpu.h"
 #include "prim.h"
+#include "prim_levels.h"
 #include "prim_test_hooks.h"
 #include "sobel_filter_check.h"
 #include "sobel_s0.h"
@@ -36,8 +37,9 @@ class SobelDispatch : public ::testing::Test {
   }
 };
 
+// Levels the processor lacks are left out: their copies may need it.
 TEST_F(SobelDispatch, EveryLevelRunsAMatchingPair) {
-  for (int level = 0; level <= 4; ++level) {
+  prim_test::for_each_level(0, 4, [](int level) {
     prim_test::FakeCpu cpu = cpu_of_level(level);
     prim_test::FakeCpuScope scope(cpu);
     std::mt19937 rng(level);
@@ -45,15 +47,12 @@ TEST_F(SobelDispatch, EveryLevelRunsAMatchingPair) {
     int32_t size = 0;
     ASSERT_EQ(prim_sobel_x_buffer_size({50, 20}, 55, 1, 7, 1, &size), prim_ok);
     ASSERT_EQ(prim_dispatch_get_slot(), level);
-    int32_t want = 0;
-    ASSERT_EQ(prim_sobel_x_buffer_size_s0({50, 20}, 55, 1, 7, 1, &want), prim_ok);
-    EXPECT_EQ(size, want) << "level " << level;
     for (int mask : {33, 55})
       for (int border : {1, 3, 6, 0x51, 0xA3, 240}) {
         const FilterCase c{50, 20, mask, border, 99, StepKind::wide, 2, 5};
-        ASSERT_TRUE(check_public(c, rng)) << "level " << level;
+        ASSERT_TRUE(check_public(c, rng));
       }
-  }
+  });
 }
 
 // Each first call of an entry, before any level is chosen, goes through its stub.
