@@ -166,11 +166,11 @@ static void PRIM_S(prim_canny_nms_rows)(const CannyRow* r, CannyStack* stack) {
     memcpy(r->cand + x, &candBytes, 4);
     if (dstBytes != 0) {
       memcpy(r->dst + x, &dstBytes, 4);
-      unsigned bits = (unsigned)_mm_movemask_ps(_mm_castsi128_ps(strong));
-      while (bits != 0) {
-        canny_push(stack, r->row, x + __builtin_ctz(bits));
-        bits &= bits - 1;
-      }
+      /* Lane by lane rather than a bit scan: the count-trailing-zeros form
+       * GCC emits decodes as TZCNT, above the lower levels. */
+      const int bits = _mm_movemask_ps(_mm_castsi128_ps(strong));
+      for (int lane = 0; lane < 4; ++lane)
+        if (bits & (1 << lane)) canny_push(stack, r->row, x + lane);
     }
   }
 }
