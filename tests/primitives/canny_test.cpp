@@ -238,6 +238,8 @@ TEST(Canny, BufferSizeAtEveryLevel) {
       {20720, 20720, prim_ok, formula(20720, 20720)},
       {20721, 20721, prim_err_size, 0},
       {INT32_MAX, INT32_MAX, prim_err_size, 0},
+      {INT32_MAX, 1, prim_err_size, 0},
+      {1, INT32_MAX, prim_err_size, 0},
       {0, 5, prim_err_size, 0},
       {5, -1, prim_err_size, 0},
   };
@@ -245,7 +247,7 @@ TEST(Canny, BufferSizeAtEveryLevel) {
     if (c.want == prim_ok) {
       ASSERT_LE(c.size, INT32_MAX);
       EXPECT_GT(c.size, static_cast<int64_t>(c.w) * c.h);
-    } else if (c.w > 0 && c.h > 0) {
+    } else if (c.w > 0 && c.h > 0 && c.w < INT32_MAX) {
       ASSERT_GT(formula(c.w, c.h), INT32_MAX);
     }
     for (int level = 0; level < 5; ++level) {  // plain integer code: runs at every level

@@ -19,9 +19,11 @@ PrimStatus PRIM_S(prim_set_8u)(Prim8u value, Prim8u* dst, int32_t dstStep, PrimS
 #define CANNY_NARROW_SIDE 65532
 #define CANNY_CANDIDATE 0x80
 
-/* Work-buffer bytes of a valid region, in 64 bits so that nothing wraps. */
+/* Work-buffer bytes of a valid region, in 64 bits so that nothing wraps;
+ * any size above INT32_MAX comes back as INT64_MAX. */
 static int64_t canny_buffer_bytes(int32_t w, int32_t h) {
   const int64_t d = ((int64_t)w + 2) * ((int64_t)h + 2);
+  if (d > INT32_MAX) return INT64_MAX;
   const int64_t per = (w > CANNY_NARROW_SIDE || h > CANNY_NARROW_SIDE) ? 9 : 5;
   return 16 * (int64_t)w + per * d + 160;
 }
