@@ -352,3 +352,20 @@ TEST(Canny, DispatcherRunsTheChosenLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Says which copies this machine cannot run, instead of passing them silently.
+TEST(EdgeLevels, ReportsLevelsThisProcessorLacks) {
+  std::string missing;
+  for (int level = 0; level < 5; ++level)
+    if (!level_runs_here(level)) {
+      missing += ' ';
+      missing += std::to_string(level);
+    }
+  if (!missing.empty())
+    GTEST_SKIP() << "edge kernels of level(s)" << missing
+                 << " are compiled but not run: the processor lacks their instructions";
+}
+
+}  // namespace
