@@ -210,6 +210,10 @@ TEST(Canny, ChecksInOrderAndWriteNothing) {
         EXPECT_EQ(dst, std::vector<uint8_t>(64, kPad));
         EXPECT_EQ(buf, std::vector<uint8_t>(4096, 0x5A));
       }
+      // A NaN threshold passes no magnitude: the map comes out empty.
+      if (std::isnan(c.low) || std::isnan(c.high)) {
+        EXPECT_EQ(std::vector<uint8_t>(dst.begin(), dst.begin() + 12), std::vector<uint8_t>(12, 0));
+      }
     }
   }
 }
