@@ -62,7 +62,7 @@ PrimStatus first_query() {
     if (size > 0) return finish(prim_ok, static_cast<int32_t>(size), 0);
     return finish(prim_warn_cache_unknown, 0, 0);
   }
-  uint64_t largest = 0;
+  unsigned __int128 largest = 0;
   int32_t line = 0;
   for (uint32_t sub = 0; sub < 32; ++sub) {
     PrimCpuidRegs r{};
@@ -70,19 +70,21 @@ PrimStatus first_query() {
     const uint32_t type = r.eax & 0x1F;
     if (type == 0) break;
     if (type == 2) continue;
-    // A product of four processor-given fields: 64 bits, clamped below.
-    const uint64_t ways = ((r.ebx >> 22) & 0x3FF) + 1ull;
-    const uint64_t parts = ((r.ebx >> 12) & 0x3FF) + 1ull;
-    const uint64_t line_bytes = (r.ebx & 0xFFF) + 1ull;
-    const uint64_t sets = static_cast<uint64_t>(r.ecx) + 1ull;
-    const uint64_t size = ways * parts * line_bytes * sets;
+    // Four processor-given fields: their product reaches 2^64, so it is
+    // formed in 128 bits and clamped below.
+    using u128 = unsigned __int128;
+    const u128 ways = ((r.ebx >> 22) & 0x3FF) + 1u;
+    const u128 parts = ((r.ebx >> 12) & 0x3FF) + 1u;
+    const uint32_t line_bytes = (r.ebx & 0xFFF) + 1u;
+    const u128 sets = static_cast<u128>(r.ecx) + 1u;
+    const u128 size = ways * parts * line_bytes * sets;
     if (size > largest) {
       largest = size;
       line = static_cast<int32_t>(line_bytes);
     }
   }
   if (largest == 0) return finish(prim_warn_cache_unknown, 0, 0);
-  constexpr uint64_t limit = std::numeric_limits<int32_t>::max();
+  constexpr unsigned __int128 limit = std::numeric_limits<int32_t>::max();
   return finish(prim_ok, static_cast<int32_t>(largest > limit ? limit : largest), line);
 }
 
