@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -146,6 +147,69 @@ TEST_F(SobelS3, EngineCallMatchesLevelZero) {
       ASSERT_EQ(p[0](img.origin(), w, a.data(), 2 * w, {w, h}, 33, 1, 0, buf3.data()), prim_ok);
       ASSERT_EQ(p[1](img.origin(), w, b.data(), 2 * w, {w, h}, 33, 1, 0, buf0.data()), prim_ok);
       ASSERT_EQ(a, b) << w << "x" << h;
+    }
+  }
+}
+
+// A negative destination step writes the rows bottom up.
+TEST_F(SobelS3, NegativeDestinationStep) {
+  std::mt19937 rng(11);
+  const int w = 45, h = 9;
+  for (int mask : {33, 55})
+    for (int border : {1, 3, 6, 0xC3}) {
+      const SourceImage img(w, h, margins_of(border, mask == 33 ? 1 : 2), w + 17, true, rng);
+      Prim8u buf[32];
+      std::vector<Prim16s> up(static_cast<std::size_t>(w) * h);
+      ASSERT_EQ(prim_sobel_x_border_8u16s_s3(img.origin(), img.step(), up.data() + (h - 1) * w,
+                                             -2 * w, {w, h}, mask, border, 50, buf),
+                prim_ok);
+      const auto want = model_filter(img, 10, mask, border, 50);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(up[static_cast<std::size_t>(h - 1 - y) * w + x], want[y * w + x])
+              << x << "," << y;
+    }
+}
+
+// Rows more than 2 GiB from the first one, through every band: addresses
+// are computed in pointer-sized integers. Sparse mappings, few pages touched.
+TEST_F(SobelS3, RowsBeyondTwoGigabytes) {
+  struct Mapping {
+    std::size_t len;
+    void* p;
+    explicit Mapping(std::size_t n)
+        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~Mapping() {
+      if (p != MAP_FAILED) munmap(p, len);
+    }
+    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
+  };
+  std::mt19937 rng(31);
+  const int w = 40;
+  for (int mask : {33, 55}) {
+    const int h = mask == 33 ? 3 : 5;
+    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
+    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
+    Mapping src(span), dst(span);
+    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
+    SourceImage compact(w, h, {}, w, false, rng);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        src.bytes()[static_cast<std::size_t>(y) * step + x] = static_cast<Prim8u>(compact.at(x, y));
+    Prim8u buf[32];
+    for (int index : {1, 10}) {
+      const auto f = index == 1 ? prim_sobel_y_border_8u16s_s3 : prim_sobel_x_border_8u16s_s3;
+      ASSERT_EQ(f(src.bytes(), step, reinterpret_cast<Prim16s*>(dst.bytes()), step, {w, h}, mask,
+                  3, 0, buf),
+                prim_ok);
+      const auto want = model_filter(compact, index, mask, 3, 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          int16_t v;
+          std::memcpy(&v, dst.bytes() + static_cast<std::size_t>(y) * step + 2 * x, sizeof v);
+          ASSERT_EQ(v, want[y * w + x]) << "mask " << mask << " (" << x << ", " << y << ")";
+        }
     }
   }
 }
