@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "prim_guarded.h"
+#include "sobel_s3.h"
 #include "sobel_s3_check.h"
 
 using namespace sobel_test;
@@ -64,6 +65,27 @@ TEST_P(SobelS3Group, ExtremeImagesAtEveryOffset) {
                                 offset, true, pattern},
                                rng));
     }
+}
+
+// The block kernels write exactly `count` results and read no byte past the
+// last one their results need: the source ends there at a guard page.
+TEST_P(SobelS3Group, BlockKernelWritesCountResults) {
+  const int index = GetParam();
+  const PrimSobelGroupS3& g = *prim_sobel_groups_s3[index];
+  std::mt19937 rng(index);
+  for (int mask : {33, 55}) {
+    const PrimSobelBlockS3 block = mask == 33 ? g.block3 : g.block5;
+    if (block == nullptr) continue;
+    const int b = mask == 33 ? 1 : 2;
+    for (int count = 1; count <= 15; ++count)
+      for (int offset : {0, 2, 7, 30}) {
+        const SourceImage img(count, 1, Margins{b, b, b, b}, count + 2 * b, false, rng, true);
+        DestImage dst(count, 1, 2 * count, offset);
+        block(img.origin() - b * img.step() - b, img.step(), dst.data(), count);
+        ASSERT_EQ(dst.values(), model_plain(img, index, mask)) << "count " << count;
+        ASSERT_EQ(dst.touched_outside(), 0u) << "count " << count;
+      }
+  }
 }
 
 std::string group_name(const ::testing::TestParamInfo<int>& info) {
