@@ -5,3 +5,8 @@ pq_prim_family(sobel
   LEVEL_SOURCES sobel_row_kernels_s0.cpp sobel_driver_s0.cpp sobel_filters_s0.cpp
                 sobel_buffer_size_s0.cpp
   SOURCES sobel_dispatch.c)
+
+# Level 3 (AVX2) has copies of its own.
+pq_prim_family(sobel_avx2
+  LEVELS 3
+  LEVEL_SOURCES sobel_border_s3.cpp sobel_kernels_s3.cpp sobel_driver_s3.cpp)
