@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "sobel_levels_support.h"
 
 using namespace sobel_levels;
@@ -137,6 +139,67 @@ TEST_P(LevelDriver, ExtremeValuesAreExact) {
     const RunCase c{40, 9, mask, 1, 0, 6, 1};
     ASSERT_TRUE(check_run(level, 1, true, c, img));
     ASSERT_TRUE(check_run(level, 10, true, c, cols));
+  }
+}
+
+// Rows more than 2 GiB apart: strips, column strips and both kernels (the
+// SIMD one for a positive step, the plain one for a negative step with every
+// side in memory) address every row in pointer-sized arithmetic. The mappings
+// are sparse; only the touched pages take memory.
+TEST_P(LevelDriver, RowsBeyondTwoGigabytes) {
+  const int level = GetParam();
+  PRIM_SKIP_UNLESS_LEVEL(level);
+  struct Mapping {
+    std::size_t len;
+    void* p;
+    explicit Mapping(std::size_t n)
+        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~Mapping() {
+      if (p != MAP_FAILED) munmap(p, len);
+    }
+    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
+  };
+  std::mt19937 rng(level + 31);
+  const int w = 40;
+  const LevelCopies& l = copies(level);
+  for (int mask : {33, 55}) {
+    const int r = mask == 33 ? 1 : 2;
+    const int h = mask == 33 ? 3 : 5;
+    const std::ptrdiff_t big = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * big > 2^31
+    const std::size_t span = static_cast<std::size_t>(h - 1 + 2 * r) * big + w + 2 * r;
+    Mapping src(span), dst(static_cast<std::size_t>(h - 1) * big + 2 * w);
+    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
+    const SourceImage compact(w, h, Margins{r, r, r, r}, w + 2 * r, false, rng);
+    for (int32_t step : {static_cast<int32_t>(big), static_cast<int32_t>(-big)}) {
+      // Row k of the region (from -r) lies at origin + k * step.
+      Prim8u* origin = src.bytes() + r + (step > 0 ? r * big : (h - 1 + r) * big);
+      for (int k = -r; k < h + r; ++k)
+        for (int x = -r; x < w + r; ++x)
+          origin[static_cast<std::ptrdiff_t>(k) * step + x] = static_cast<Prim8u>(compact.at(x, k));
+      for (int border : {1, 3, 6, 240}) {
+        if (step < 0 && border != 240) continue;  // a negative step needs every side in memory
+        for (int index : {1, 10}) {
+          int32_t size = 0;
+          ASSERT_EQ((index == 10 ? l.qx : l.qy)({w, h}, mask, 1, 7, 1, &size), prim_ok);
+          std::vector<Prim8u> buf(static_cast<std::size_t>(size));
+          ASSERT_EQ((index == 10 ? l.fx : l.fy)(origin, step,
+                                                reinterpret_cast<Prim16s*>(dst.bytes()),
+                                                static_cast<int32_t>(big), {w, h}, mask, border, 9,
+                                                buf.data()),
+                    prim_ok);
+          const auto want = sobel_test::model_filter(compact, index, mask, border, 9);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              int16_t v;
+              std::memcpy(&v, dst.bytes() + y * big + 2 * x, sizeof v);
+              ASSERT_EQ(v, want[static_cast<std::size_t>(y) * w + x])
+                  << "mask " << mask << " step " << step << " border " << border << " index "
+                  << index << " (" << x << ", " << y << ")";
+            }
+        }
+      }
+    }
   }
 }
 
