@@ -147,25 +147,30 @@ PRIM_SOBEL_INLINE void short_piece(const Prim8u* p, ptrdiff_t step, Prim8u* d, i
 
 using Piece = void (*)(const Prim8u*, int32_t, Prim16s*, int32_t);
 
+// Outputs x .. x+n-1 of a row as a short piece: the 3x3 ones here, the 5x5
+// ones by the piece function of the index.
+template <class K, Piece piece5>
+PRIM_SOBEL_INLINE void piece_of_row(const Prim8u* row, ptrdiff_t step, Prim8u* d, int32_t x,
+                                    int32_t n) {
+  constexpr int r = K::r;
+  if constexpr (r == 1) {
+    short_piece<K>(row + x - r, step, d + 2 * static_cast<ptrdiff_t>(x), n);
+  } else {
+    piece5(row + x - r - r * step, static_cast<int32_t>(step),
+           reinterpret_cast<Prim16s*>(d + 2 * static_cast<ptrdiff_t>(x)), n);
+  }
+}
+
 // One row: head up to the next 16-byte boundary of the output, groups of 8,
-// tail. piece5 does the short pieces of the 5x5 kernels; the 3x3 ones stand
-// here.
+// tail.
 template <class K, Piece piece5>
 PRIM_SOBEL_INLINE void simd_row(const Prim8u* row, ptrdiff_t step, Prim8u* d, int32_t w) {
   constexpr int r = K::r;
-  auto piece = [&](int32_t x, int32_t n) {
-    if constexpr (r == 1) {
-      short_piece<K>(row + x - r, step, d + 2 * static_cast<ptrdiff_t>(x), n);
-    } else {
-      piece5(row + x - r - r * step, static_cast<int32_t>(step),
-             reinterpret_cast<Prim16s*>(d + 2 * static_cast<ptrdiff_t>(x)), n);
-    }
-  };
   int32_t x = 0;
   const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(d) & 0xE);
   if (mis != 0) {
     const int32_t n = 8 - mis / 2 < w ? 8 - mis / 2 : w;
-    piece(0, n);
+    piece_of_row<K, piece5>(row, step, d, 0, n);
     x = n;
   }
   int32_t groups = (w - x) / 8;
@@ -186,11 +191,11 @@ PRIM_SOBEL_INLINE void simd_row(const Prim8u* row, ptrdiff_t step, Prim8u* d, in
                      outputs<K>(a, b, _mm_setzero_si128()));
     x += 8;
   }
-  if (x < w) piece(x, w - x);
+  if (x < w) piece_of_row<K, piece5>(row, step, d, x, w - x);
 }
 
 template <class K, Piece piece5 = nullptr>
-void simd_rows(const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep, PrimSize roi) {
+PRIM_SOBEL_INLINE void simd_rows(const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep, PrimSize roi) {
   Prim8u* out = reinterpret_cast<Prim8u*>(dst);
   for (int32_t y = 0; y < roi.height; ++y)
     simd_row<K, piece5>(src + static_cast<ptrdiff_t>(y) * srcStep, srcStep,
@@ -198,7 +203,7 @@ void simd_rows(const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep
 }
 
 template <class K>
-void piece_at(const Prim8u* topLeft, int32_t srcStep, Prim16s* dst, int32_t n) {
+PRIM_SOBEL_INLINE void piece_at(const Prim8u* topLeft, int32_t srcStep, Prim16s* dst, int32_t n) {
   short_piece<K>(topLeft + K::r * static_cast<ptrdiff_t>(srcStep), srcStep,
                  reinterpret_cast<Prim8u*>(dst), n);
 }
