@@ -85,10 +85,12 @@ TEST_P(LevelKernels, BothTablesMatchLevelZeroAndModel) {
         const int dst_offset = 2 * ((w + h) % 8);
         for (int32_t step : {tight, tight + 3, -tight})
           for (bool end : {false, true})
-            ASSERT_TRUE(check_kernel({level, index, mask, false, w, h, step, dst_offset, end}, rng));
+            ASSERT_TRUE(
+                check_kernel({level, index, mask, false, w, h, step, dst_offset, end}, rng));
         for (int32_t step : {std::max(tight, 8), std::max(tight, 16) + 1, tight + 16})
           for (bool end : {false, true})
-            ASSERT_TRUE(check_kernel({level, index, mask, true, w, h, step, dst_offset, end}, rng));
+            ASSERT_TRUE(
+                check_kernel({level, index, mask, true, w, h, step, dst_offset, end}, rng));
       }
 }
 
@@ -104,7 +106,8 @@ TEST_P(LevelKernels, SimdMemberAtEveryEvenOffset) {
       for (int offset = 0; offset < 16; offset += 2) {
         const Margins m = footprint(index, mask);
         const int32_t step = std::max(m.left + w + m.right, 16);
-        ASSERT_TRUE(check_kernel({level, index, mask, true, w, 3, step, offset, offset % 4 == 0}, rng));
+        ASSERT_TRUE(
+            check_kernel({level, index, mask, true, w, 3, step, offset, offset % 4 == 0}, rng));
       }
 }
 

@@ -66,7 +66,8 @@ std::vector<int> Dest::values() const {
 bool Dest::untouched_outside() const {
   if (!mem_->canaries_intact()) return false;
   for (std::size_t i = 0; i < mem_->size(); ++i)
-    if (static_cast<std::ptrdiff_t>(i % step_) >= 2 * width_ && mem_->data()[i] != prim_test::kCanary)
+    if (static_cast<std::ptrdiff_t>(i % step_) >= 2 * width_ &&
+        mem_->data()[i] != prim_test::kCanary)
       return false;
   return true;
 }

@@ -175,7 +175,8 @@ extern "C" void PRIM_S(prim_sobel_run)(const Prim8u* src, int32_t srcStep, Prim1
       if (h < 1) return;
     }
     if (!b.bottom) {
-      if (r == 2) PRIM_S(prim_sobel_bottom_strip)(src, srcStep, p, PrimSize{w, h}, borderType, borderValue);
+      if (r == 2)
+        PRIM_S(prim_sobel_bottom_strip)(src, srcStep, p, PrimSize{w, h}, borderType, borderValue);
       else row_strip(src, step, p, w, h, 1, false, b);
       plain(p + r * len + r, static_cast<int32_t>(len), at(out + (h - r) * dstep), dstStep,
             PrimSize{w, r}, mask);

@@ -44,7 +44,8 @@ void diag_rows(const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep
     const Prim8u* row = src + static_cast<ptrdiff_t>(y) * srcStep;
     const Prim8u* above = row - srcStep;
     Prim8u* d = out + static_cast<ptrdiff_t>(y) * dstStep;
-    for (int32_t x = 0; x < roi.width; ++x) store_s16(d + 2 * static_cast<ptrdiff_t>(x), row[x] - above[x + dx]);
+    for (int32_t x = 0; x < roi.width; ++x)
+      store_s16(d + 2 * static_cast<ptrdiff_t>(x), row[x] - above[x + dx]);
   }
 }
 

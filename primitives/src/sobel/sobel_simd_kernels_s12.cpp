@@ -61,7 +61,8 @@ PRIM_SOBEL_INLINE __m128i upper_terms(const Prim8u* p, ptrdiff_t step, __m128i a
   if constexpr (I == 2 * K::r) {
     return acc;
   } else {
-    if constexpr (K::vw[I] != 0) acc = add_weighted<K::vw[I]>(acc, widen(load8(p + (I - K::r) * step)));
+    if constexpr (K::vw[I] != 0)
+      acc = add_weighted<K::vw[I]>(acc, widen(load8(p + (I - K::r) * step)));
     return upper_terms<K, I + 1>(p, step, acc);
   }
 }
@@ -195,7 +196,8 @@ PRIM_SOBEL_INLINE void simd_row(const Prim8u* row, ptrdiff_t step, Prim8u* d, in
 }
 
 template <class K, Piece piece5 = nullptr>
-PRIM_SOBEL_INLINE void simd_rows(const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep, PrimSize roi) {
+PRIM_SOBEL_INLINE void simd_rows(const Prim8u* src, int32_t srcStep, Prim16s* dst,
+                                 int32_t dstStep, PrimSize roi) {
   Prim8u* out = reinterpret_cast<Prim8u*>(dst);
   for (int32_t y = 0; y < roi.height; ++y)
     simd_row<K, piece5>(src + static_cast<ptrdiff_t>(y) * srcStep, srcStep,
