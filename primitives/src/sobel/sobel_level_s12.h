@@ -1,6 +1,6 @@
 // Included only by the level-1 and level-2 Sobel sources. Everything here
-// sits in the namespace of the level being compiled (sobel_s1 or sobel_s2),
-// so no two levels ever share a symbol, inline or not.
+// has internal linkage inside the namespace of the level being compiled
+// (sobel_s1 or sobel_s2), so no two levels ever share a symbol.
 #ifndef PRIM_SOBEL_LEVEL_S12_H
 #define PRIM_SOBEL_LEVEL_S12_H
 
@@ -19,6 +19,7 @@
 #define PRIM_SOBEL_INLINE inline __attribute__((always_inline))
 
 namespace PRIM_SOBEL_NS {
+namespace {
 
 // Every kernel with a vector form is separable: vw[i] weighs source row i - r
 // in the column term, hw[k] the term of column x - r + k in the output.
@@ -57,6 +58,7 @@ PRIM_SOBEL_INLINE void store_s16(Prim8u* p, int v) {
   memcpy(p, &s, sizeof s);
 }
 
+}  // namespace
 }  // namespace PRIM_SOBEL_NS
 
 #endif
