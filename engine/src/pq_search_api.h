@@ -3,6 +3,9 @@
 #ifndef PQ_SEARCH_API_H
 #define PQ_SEARCH_API_H
 
+#include <stddef.h>
+#include <stdio.h>
+
 #include "search/pqtrans_laq.h"
 
 #ifdef __cplusplus

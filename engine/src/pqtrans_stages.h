@@ -19,6 +19,11 @@ int pqtrans_do_trs_finish(pqtrans* ctx);
 int pqtrans_free_search(pqtrans* ctx);
 void my_error_exit(j_common_ptr cinfo);
 int pqtrans_reconstruct_planes(pqtrans* ctx, uint8_t* planes[3], uint32_t sizes[3]);
+/* Errors 42 (the codec's out-of-memory message) or 24, overwriting. */
+void pqtrans_set_codec_error(pqtrans* ctx);
+/* Runs one step under a codec error trap unless one is armed already; a codec
+ * error gives -1 with error 24 or 42. */
+int pqtrans_run_trapped(pqtrans* ctx, int (*step)(pqtrans*));
 /* The MQF-iteration rule applied at the end of a pass that wrote an output. */
 void pqtrans_mqf_iterate(pqtrans* ctx);
 
@@ -55,6 +60,8 @@ void pq_copy_markers(struct jpeg_decompress_struct* src, struct jpeg_compress_st
 /* Frees a record made by pq_new_compress (after jpeg_destroy_compress) together
  * with the output bytes it still holds. */
 void pq_free_compress(struct jpeg_compress_struct* cinfo);
+/* The output buffer of a record made by pq_new_compress. */
+struct pq_jpeg_outbuf* pq_compress_outbuf(struct jpeg_compress_struct* cinfo);
 
 /* The comment marker text for a checksum text; 0, or -1 when it does not fit. */
 int pq_format_com_marker(char* out, int size, const char* checksum);
