@@ -100,7 +100,13 @@ extern "C" int pq_magick_accepts(long width, long height) {
   const MagickSizeType al = GetMagickResourceLimit(AreaResource);
   const MagickSizeType w = static_cast<MagickSizeType>(width);
   const MagickSizeType h = static_cast<MagickSizeType>(height);
-  return w <= wl && h <= hl && w * h <= al;
+  if (w > wl || h > hl || w * h > al) return 0;
+  // Its pixel cache fails an assertion, not cleanly, when no store can hold the image.
+  const MagickSizeType bytes = w * h * sizeof(PixelPacket);
+  const MagickSizeType store = std::max({GetMagickResourceLimit(MemoryResource),
+                                         GetMagickResourceLimit(MapResource),
+                                         GetMagickResourceLimit(DiskResource)});
+  return bytes <= store;
 }
 
 extern "C" int pq_lanczos_resize_own(const uint8_t* src, uint8_t* dst, long in_w, long in_h,

@@ -187,9 +187,7 @@ void Planner::set_targets() {
     p_.width_in_blocks[c] = ceil_div(p_.width_pxl_NN[c], 8);
     p_.height_in_blocks[c] = ceil_div(p_.height_pxl_NN[c], 8);
     p_.isLT[c] = p_.width_pxl_NN[c] == s_.comp[c].downsampled_width &&
-                 p_.height_pxl_NN[c] == s_.comp[c].downsampled_height &&
-                 p_.h_samp_factor[c] == s_.comp[c].h_samp_factor &&
-                 p_.v_samp_factor[c] == s_.comp[c].v_samp_factor;
+                 p_.height_pxl_NN[c] == s_.comp[c].downsampled_height;
   }
 }
 
@@ -248,7 +246,6 @@ int Planner::plan_ds() {
     if (w != p_.width_pxl_NN[c] || h != p_.height_pxl_NN[c]) p_.isNN[c] = 1;
     p_.isLT[c] = p_.width_in_blocks[c] == sc.width_in_blocks &&
                  p_.height_in_blocks[c] == sc.height_in_blocks &&
-                 p_.h_samp_factor[c] == sc.h_samp_factor && p_.v_samp_factor[c] == sc.v_samp_factor &&
                  (p_.M == 8 || (w == sc.downsampled_width && h == sc.downsampled_height));
   }
   return 0;
