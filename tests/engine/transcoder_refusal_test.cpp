@@ -2,9 +2,13 @@
 // interim pieces of the pipeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "pq_coef_rows.h"
 #include "pq_fio.h"
+#include "pq_table_files.h"
 #include "pq_test_coefficients.h"
 #include "pq_test_jpeg.h"
 #include "pq_test_log.h"
@@ -114,6 +118,8 @@ TEST_F(Refusal, DamagedStreamsGive24) {
   ASSERT_NE(scan, std::string::npos);
 
   std::vector<std::vector<uint8_t>> damaged;
+  damaged.emplace_back();                                                                 // nothing at all
+  damaged.emplace_back(good.begin(), good.begin() + 2);                                   // only the start marker
   damaged.emplace_back(good.begin(), good.begin() + 100);                                 // in the headers
   damaged.emplace_back(good.begin(), good.begin() + static_cast<long>(scan + 200));       // in the scan data
   // Near the end of the data, where the codec decodes on its careful path, which
@@ -282,6 +288,50 @@ TEST_F(Stages, CompressorSetUpWithoutTheSourceDecompressorGives18) {
   EXPECT_EQ(ctx_->dstinfo, nullptr);
 }
 
+// Coefficients handed over through the DCT table file: the decompressor is released
+// before the encoder runs, and the source markers still reach the output.
+TEST_F(Stages, MarkersSurviveTheReleaseOfTheDecompressor) {
+  JpegParams p = q90();
+  p.segments = {app_segment(1, "Exif\0\0abc"), com_segment("kept")};
+  src_ = make_jpeg(p);
+  fio_free(ctx_->src_jpeg_fio);
+  ctx_->src_jpeg_fio = fio_new_over_buffer(src_.data(), static_cast<int64_t>(src_.size()), 0);
+  ASSERT_EQ(pqtrans_run_trapped(ctx_, pqtrans_read_src_info), 0);
+  ASSERT_EQ(pqtrans_run_trapped(ctx_, pqtrans_do_dec), 0);
+  const int n = ctx_->srcinfo->num_components;
+  std::vector<std::vector<int16_t>> planes(static_cast<size_t>(n));
+  const int as_stored[4] = {1, 1, 1, 1};
+  for (int c = 0; c < n; ++c) {
+    const jpeg_component_info& ci = ctx_->srcinfo->comp_info[c];
+    pq_dct_component& d = ctx_->dctComponents[c];
+    d.width_in_blocks = static_cast<int>(ci.width_in_blocks);
+    d.height_in_blocks = static_cast<int>(ci.height_in_blocks);
+    d.width_in_pixels = static_cast<int>(ci.downsampled_width);
+    d.height_in_pixels = static_cast<int>(ci.downsampled_height);
+    d.quant_tbl_no = ci.quant_tbl_no;
+    d.h_samp_factor = ci.h_samp_factor;
+    d.v_samp_factor = ci.v_samp_factor;
+    planes[static_cast<size_t>(c)].resize(static_cast<size_t>(d.width_in_blocks) * d.height_in_blocks * 64);
+    d.dctPlane = planes[static_cast<size_t>(c)].data();
+    ASSERT_EQ(pq_copy_dequant_rows(ctx_, d.dctPlane, c, as_stored), 0);
+  }
+  ASSERT_EQ(pqtrans_write_dct_file_trs(ctx_, &ctx_->dcthdr, ctx_->dctComponents), 0);
+  for (int c = 0; c < n; ++c) ctx_->dctComponents[c].dctPlane = nullptr;
+  pqtrans_free_IJG_DCT_symbols(ctx_);
+  ctx_->stage = STATE_ENC;
+  ASSERT_EQ(pqtrans_run_trapped(ctx_, pqtrans_do_enc), 0) << ctx_->errorCode;
+  ctx_->isEncoding = 1;
+  pqtrans_fini(ctx_);
+  ASSERT_EQ(ctx_->errorCode, 0);
+  fio* o = ctx_->dst_jpeg_fio;
+  Coefficients in, out;
+  ASSERT_TRUE(read_coefficients(src_, in));
+  ASSERT_TRUE(read_coefficients(std::span<const uint8_t>(o->memBuf, static_cast<size_t>(o->memSize)), out));
+  EXPECT_TRUE(same_image(in, out));
+  ASSERT_EQ(out.markers.size(), in.markers.size() + 1);
+  for (size_t i = 0; i < in.markers.size(); ++i) EXPECT_EQ(out.markers[i].data, in.markers[i].data);
+}
+
 TEST_F(Stages, SecondReadReusesTheDecompressor) {
   ASSERT_EQ(pqtrans_run_trapped(ctx_, pqtrans_read_src_info), 0);
   auto* first = ctx_->srcinfo;
@@ -335,6 +385,28 @@ TEST_F(Stages, DecodeSessionThenARunOnTheKeptContext) {
   fio* o = ctx_->dst_jpeg_fio;
   ASSERT_TRUE(read_coefficients(std::span<const uint8_t>(o->memBuf, static_cast<size_t>(o->memSize)), out));
   EXPECT_TRUE(same_image(in, out));
+}
+
+TEST_F(Stages, DecodeSessionPlanesAreTheDecodedPicture) {
+  JpegParams p = q90();
+  p.sampling = Sampling::Gray;
+  p.width = 77;  // a partial block at the right and bottom
+  p.height = 50;
+  src_ = make_jpeg(p);
+  fio_free(ctx_->src_jpeg_fio);
+  ctx_->src_jpeg_fio = fio_new_over_buffer(src_.data(), static_cast<int64_t>(src_.size()), 0);
+  uint8_t* planes[3] = {};
+  uint32_t sizes[3] = {9, 9, 9};
+  ASSERT_EQ(pqtrans_decode_for_session(ctx_, planes, sizes), 0);
+  EXPECT_EQ(sizes[0], 77u * 50u);
+  EXPECT_EQ(sizes[1], 0u);
+  EXPECT_EQ(sizes[2], 0u);
+  EXPECT_EQ(planes[1], nullptr);
+  const auto ref = decode_gray(src_);
+  ASSERT_EQ(ref.size(), sizes[0]);
+  int worst = 0;
+  for (size_t i = 0; i < ref.size(); ++i) worst = std::max(worst, std::abs(int{planes[0][i]} - int{ref[i]}));
+  EXPECT_LE(worst, 2);
 }
 
 TEST_F(Stages, DecodeSessionOfADamagedStreamFails) {

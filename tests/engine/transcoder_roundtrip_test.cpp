@@ -2,7 +2,9 @@
 // carries exactly the source's coefficients and tables, re-entropy-coded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "pq_test_coefficients.h"
@@ -112,6 +114,43 @@ TEST_F(Transcoder, ProgressiveRuleAndHuffmanSwitch) {
   });
   ASSERT_EQ(plain.rc, 0);
   EXPECT_TRUE(has_standard_huffman(plain.out));
+}
+
+// The stage switches and table files on disk: the coefficients and tables still pass unchanged.
+TEST_F(Transcoder, StageSwitchesAndDiskTableFiles) {
+  const auto src = make_jpeg(q90());
+  Coefficients in;
+  ASSERT_TRUE(read_coefficients(src, in));
+  const std::string base = ::testing::TempDir() + "pq_transcoder_tables";
+  const std::function<void(pqtrans_opts&)> rows[] = {
+      [](pqtrans_opts& o) { o.op_trs = 0; },
+      [](pqtrans_opts& o) {
+        o.op_trs = 0;
+        o.op_optimized_huffman = 2;
+      },
+      [](pqtrans_opts& o) {
+        o.op_dec = 0;
+        o.op_trs = 0;
+      },
+      [&](pqtrans_opts& o) {
+        o.op_mem_files = 0;
+        o.op_optimized_huffman = 2;
+        pqtrans_opts_set_base_name(&o, base.c_str());
+      },
+  };
+  int i = 0;
+  for (const auto& tweak : rows) {
+    SCOPED_TRACE(i++);
+    const TransResult r = transcode(src, tweak);
+    ASSERT_EQ(r.rc, 0) << r.error;
+    Coefficients out;
+    ASSERT_TRUE(read_coefficients(r.out, out));
+    EXPECT_TRUE(same_image(in, out));
+    EXPECT_EQ(out.markers.back().marker, 0xFE);
+    EXPECT_EQ(std::string(out.markers.back().data.begin(), out.markers.back().data.end() - 1),
+              expected_com_text(out.quant[0]));
+  }
+  for (const char* ext : {".qnt.inp.bin", ".qnt.out.bin", ".huf.inp.bin"}) std::remove((base + ext).c_str());
 }
 
 TEST_F(Transcoder, CommentMarkerSwitch) {

@@ -93,7 +93,39 @@ bool encode_layout(const LayoutJpeg* s, const uint8_t* pixels, unsigned char** b
   return true;
 }
 
+// Arms the trap; holds no objects with destructors.
+bool decode_gray_rows(const std::vector<uint8_t>* jpeg, std::vector<uint8_t>* out) {
+  jpeg_decompress_struct d;
+  CodecError err;
+  std::memset(&d, 0, sizeof d);
+  d.err = install_codec_error(err);
+  err.pub.error_exit = codec_error_exit;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&d);
+    return false;
+  }
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, jpeg->data(), static_cast<unsigned long>(jpeg->size()));
+  jpeg_read_header(&d, TRUE);
+  d.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&d);
+  out->resize(static_cast<size_t>(d.output_width) * d.output_height);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = out->data() + static_cast<size_t>(d.output_scanline) * d.output_width;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return true;
+}
+
 }  // namespace
+
+std::vector<uint8_t> decode_gray(const std::vector<uint8_t>& jpeg) {
+  std::vector<uint8_t> out;
+  if (!decode_gray_rows(&jpeg, &out)) out.clear();
+  return out;
+}
 
 std::vector<unsigned> standard_table(int which, int quality) {
   static const unsigned luma[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
@@ -113,17 +145,17 @@ std::vector<unsigned> standard_table(int which, int quality) {
   return t;
 }
 
-std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& spec) {
+std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& layout) {
   std::vector<uint8_t> px;
-  if (spec.components == 4) {
-    px.resize(static_cast<size_t>(spec.width) * spec.height * 4);
+  if (layout.components == 4) {
+    px.resize(static_cast<size_t>(layout.width) * layout.height * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
   } else {
-    px = make_pixels(spec.width, spec.height, spec.components == 1 ? 1 : 3, 7);
+    px = make_pixels(layout.width, layout.height, layout.components == 1 ? 1 : 3, 7);
   }
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  const bool ok = encode_layout(&spec, px.data(), &buf, &size);
+  const bool ok = encode_layout(&layout, px.data(), &buf, &size);
   std::vector<uint8_t> out;
   if (ok && buf) out.assign(buf, buf + size);
   std::free(buf);

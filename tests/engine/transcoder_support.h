@@ -58,10 +58,13 @@ struct LayoutJpeg {
   std::vector<std::vector<unsigned>> tables;
   bool progressive = false;
 };
-std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& spec);
+std::vector<uint8_t> make_layout_jpeg(const LayoutJpeg& layout);
 
 // The standard table of the codec for luma (0) or chroma (1) scaled to a quality.
 std::vector<unsigned> standard_table(int which, int quality);
+
+// The pixels of one-component JPEG as the codec's accurate decoder gives them; empty on failure.
+std::vector<uint8_t> decode_gray(const std::vector<uint8_t>& jpeg);
 
 // Offset of the first marker with this code, or npos.
 size_t find_marker(const std::vector<uint8_t>& jpeg, int code);
