@@ -14,6 +14,7 @@
 #include "pq_resample.h"
 #include "pq_resize_plan.h"
 #include "pq_stamps.h"
+#include "pq_util.h"
 #include "pqlib.h"
 #include "pqtrans.h"
 
@@ -206,6 +207,15 @@ static int idct_component(pqtrans *ctx, const dct_ds *plan, int c, uint8_t *plan
   return 0;
 }
 
+/* With op_search_opt each intermediate plane goes to the working folder. */
+static void save_plane(const pqtrans_opts *o, const uint8_t *plane, long w, long h, int c,
+                       const char *format, long a, long b, long d) {
+  if (!o->op_search_opt) return;
+  char prefix[128];
+  snprintf(prefix, sizeof prefix, format, a, b, d);
+  pqtrans_save_pgm_force(plane, prefix, (long)c, w, (int)w, (int)h);
+}
+
 static uint8_t *alloc_plane(long w, long h) {
   if (w < 1 || h < 1) return NULL;
   return (uint8_t *)calloc((size_t)w * (size_t)h, 1);
@@ -264,6 +274,7 @@ static int resize_component(pqtrans *ctx, fio *f, dct_ds *plan, int c) {
     err = 13;
     goto done;
   }
+  save_plane(o, plane0, w0, h0, c, "IDCT_ds_M%ld_MH%ld_MV%ld", plan->M, plan->M_h[c], plan->M_v[c]);
 
   if (o->op_trs && (c == 0 || o->op_lmc != 1)) {
     free(ctx->pYorg[c]);
@@ -291,11 +302,15 @@ static int resize_component(pqtrans *ctx, fio *f, dct_ds *plan, int c) {
       }
       cw = plan->width_pxl_idct[c][plan->num_div_h[c] - 1];
       ch = plan->height_pxl_idct[c][plan->num_div_v[c] - 1];
+      save_plane(o, plane0, cw, ch, c, "AS2_FDCT_IDCT_SCALE_divh%ld_divv%ld", plan->num_div_h[c],
+                 plan->num_div_v[c], 0);
     }
     if (plan->isLPF[c]) {
       int s1 = stamp_fmt(ctx, "BR fdct_lpf_idct_component() component %d", c);
       pqtrans_stamp_end(ctx, s1, 0);
       fdct_lpf_idct_component(plane0, cw, ch, 1, plan->M_h_LPF[c], plan->M_v_LPF[c]);
+      save_plane(o, plane0, cw, ch, c, "FDCT_LPF_IDCT_hlpf%ld_vlpf%ld", plan->M_h_LPF[c],
+                 plan->M_v_LPF[c], 0);
       int s2 = stamp_fmt(ctx, "AR fdct_lpf_idct_component() component %d", c);
       pqtrans_stamp_end(ctx, s2, 0);
     }
@@ -314,6 +329,12 @@ static int resize_component(pqtrans *ctx, fio *f, dct_ds *plan, int c) {
     plan->resize_ms += (double)(pq_now_ms() - t0);
     if (err) goto done;
     final_plane = target;
+    if (plan->profile == PQ_PROFILE_DS)
+      save_plane(o, target, W, H, c, "BLx2_M%ld_hsf%ld_vsf%ld", plan->M, plan->h_samp_factor[c],
+                 plan->v_samp_factor[c]);
+    else
+      save_plane(o, target, W, H, c, o->op_fr == 0 ? "BT_M%ld_hsf%ld_vsf%ld" : "LZ_M%ld_hsf%ld_vsf%ld",
+                 plan->M, plan->h_samp_factor[c], plan->v_samp_factor[c]);
   } else if (cw != W || ch != H) {
     err = 13;
     goto done;

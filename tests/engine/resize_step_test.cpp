@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "pq_downscale.h"
@@ -35,6 +36,53 @@ TEST(ResizeStep, FilterChoicesOfTheRequestProfiles) {
       EXPECT_EQ(r.rc, -1) << fr;
       EXPECT_EQ(r.error, 13) << fr;
     }
+  }
+}
+
+// Every profile and the chroma downsampling run through the whole pipeline.
+TEST(ResizeStep, ProfilesAndChromaDownsamplingEndToEnd) {
+  struct Case {
+    const char* what;
+    pqtest::Sampling s;
+    std::function<void(pqtrans_opts&)> tweak;
+    int w, h;
+    int h0, v0;  // luma sampling factors of the output
+  } cases[] = {
+      {"ds 4/8", pqtest::Sampling::S420, [](pqtrans_opts& o) { o.op_ds = 4; }, 80, 48, 2, 2},
+      {"ds 5/8", pqtest::Sampling::S444, [](pqtrans_opts& o) { o.op_ds = 5; }, 100, 60, 1, 1},
+      {"cds 444", pqtest::Sampling::S444, [](pqtrans_opts& o) { o.op_cds = CDS_ALLWAYS; }, 160, 96, 2, 2},
+      {"cds 422", pqtest::Sampling::S422, [](pqtrans_opts& o) { o.op_cds = 1; }, 160, 96, 2, 2},
+      {"cds 444 ds 3/8", pqtest::Sampling::S444,
+       [](pqtrans_opts& o) {
+         o.op_cds = CDS_ALLWAYS;
+         o.op_ds = 3;
+       },
+       60, 36, 2, 2},
+      {"as", pqtest::Sampling::S420, [](pqtrans_opts& o) { o.op_as = {1, 35, 33, 0, 0}; }, 35, 33, 2, 2},
+      {"rs", pqtest::Sampling::S422, [](pqtrans_opts& o) { o.op_rs = {1, 0, 0, 1, 60}; }, 96, 57, 2, 1},
+      {"as2", pqtest::Sampling::S420, [](pqtrans_opts& o) { o.op_as2 = {1, 39, 33, 0, 0}; }, 39, 33, 2, 2},
+      {"octv lpf", pqtest::Sampling::S420,
+       [](pqtrans_opts& o) {
+         o.op_octv = {1, 70, 50, 0, 0};
+         o.op_lpf = 1;
+         o.op_shc = 0;
+       },
+       70, 50, 2, 2},
+  };
+  for (const Case& k : cases) {
+    pqtest::JpegParams p;
+    p.width = 160;
+    p.height = 96;
+    p.sampling = k.s;
+    p.quality = 92;
+    const pqtest::TransResult r = transcode(pqtest::make_jpeg(p), k.tweak);
+    ASSERT_EQ(r.rc, 0) << k.what << " error " << r.error;
+    pqtest::Coefficients c;
+    ASSERT_TRUE(pqtest::read_coefficients(r.out, c)) << k.what;
+    EXPECT_EQ(c.width, k.w) << k.what;
+    EXPECT_EQ(c.height, k.h) << k.what;
+    EXPECT_EQ(c.components[0].h_samp_factor, k.h0) << k.what;
+    EXPECT_EQ(c.components[0].v_samp_factor, k.v0) << k.what;
   }
 }
 
