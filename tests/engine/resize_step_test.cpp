@@ -126,3 +126,39 @@ TEST(ResizeStep, DequantizedValuesSaturateInTheDctFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resized output longer than its source is still the output: the source is not
+// the size asked for.
+TEST(ResizeStep, ALongerResizedOutputIsKept) {
+  pqtest::JpegParams p;
+  p.width = 40;
+  p.height = 40;
+  p.sampling = pqtest::Sampling::Gray;
+  p.quality = 10;
+  p.jfif = false;
+  const auto src = pqtest::make_jpeg(p);
+  auto tweak = [](pqtrans_opts& o) {
+    o.op_optimized_huffman = 0;  // the standard tables and the comment marker outweigh one pixel
+    o.op_octv = {1, 39, 39, 0, 0};
+    o.op_shc = 0;
+  };
+  const pqtest::TransResult r = transcode(src, tweak);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.copy, 0);
+  ASSERT_GT(r.out.size(), src.size());  // the case this test is about
+  pqtest::Coefficients c;
+  ASSERT_TRUE(pqtest::read_coefficients(r.out, c));
+  EXPECT_EQ(c.width, 39);
+  // Without a resize a longer output gives a copy of the source.
+  const pqtest::TransResult same =
+      transcode(src, [](pqtrans_opts& o) {
+        o.op_optimized_huffman = 0;
+        o.op_shc = 0;
+      });
+  EXPECT_EQ(same.rc, 0);
+  EXPECT_EQ(same.copy, 1);
+}
+
+}  // namespace
