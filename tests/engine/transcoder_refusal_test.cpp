@@ -79,36 +79,19 @@ TEST_F(Refusal, ASideBelow32Gives32808UnlessAResizeIsAsked) {
       o.op_mqf_mode = 1;
     });
     EXPECT_EQ(r2.error, 32808);
-    // With a resize request the run goes on, into the resize step, which is not built yet.
-    const TransResult r3 = transcode(src, [](pqtrans_opts& o) {
+    // With a resize request the run goes on and the image is resized.
+    const TransResult r3 = transcode(src, [w, h](pqtrans_opts& o) {
       o.op_octv.active = 1;
-      o.op_octv.width = 100;
-      o.op_octv.height = 10;
+      o.op_octv.width = static_cast<uint16_t>(w / 2);
+      o.op_octv.height = static_cast<uint16_t>(h / 2);
     });
     EXPECT_EQ(r3.smallResize, 1);
-    EXPECT_EQ(r3.error, 13);
-  }
-}
-
-TEST_F(Refusal, InterimResizeStepRefusesResizeAndChromaDownsampling) {
-  const auto src = make_jpeg(q90());
-  const std::function<void(pqtrans_opts&)> tweaks[] = {
-      [](pqtrans_opts& o) { o.op_cds = 1; },
-      [](pqtrans_opts& o) { o.op_cds = 2; },
-      [](pqtrans_opts& o) { o.op_ds = 4; },
-      [](pqtrans_opts& o) { o.op_rs.active = 1; },
-      [](pqtrans_opts& o) { o.op_as.active = 1; },
-      [](pqtrans_opts& o) { o.op_as2.active = 1; },
-      [](pqtrans_opts& o) {
-        pqtrans_resize_request q{1, 32, 32, 0, 0};
-        pqtrans_opts_set_resize(&o, &q);
-      },
-  };
-  for (const auto& t : tweaks) {
-    const TransResult r = transcode(src, t);
-    EXPECT_EQ(r.rc, -1);
-    EXPECT_EQ(r.error, 13);
-    EXPECT_EQ(r.copy, 1);
+    EXPECT_EQ(r3.rc, 0);
+    EXPECT_EQ(r3.error, 0);
+    Coefficients out;
+    ASSERT_TRUE(read_coefficients(r3.out, out));
+    EXPECT_EQ(out.width, w / 2);
+    EXPECT_EQ(out.height, h / 2);
   }
 }
 
