@@ -8,6 +8,7 @@
 #include "pq_alloc.h"
 #include "pq_lib_seams.h"
 #include "pq_opts.h"
+#include "pq_run_report.h"
 #include "pqlib.h"
 #include "pqtrans.h"
 #include "pqtrans_api.h"
@@ -142,6 +143,7 @@ extern "C" int pqlib_transcode(pqlib_input* input, pqtrans_opts* opts, pqlib_out
   int r = pqtrans_do(ctx);
   input->error = ctx->errorCode;
   pqtrans_fini(ctx);
+  pqtrans_notify_run(ctx, r);
   if (r == 0) {
     if (!ctx->gfCopySrcToDst) {
       hand_over(ctx->dst_jpeg_fio, output);
