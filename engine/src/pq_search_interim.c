@@ -130,6 +130,19 @@ int pqtrans_laq_run(pqtrans_laq *laq, int width, int height, int op_dsq, int res
   (void)op_search_opt, (void)op_mem_files, (void)op_sgf0, (void)op_sgf1, (void)unusedOut;
   if (!laq) return -1;
   if (gfSkipTranscoding) *gfSkipTranscoding = 0;
+  /* The DCT file's coefficients are the dequantized ones: they are the
+   * dequantized planes the transcoder stage quantizes back. */
+  if (laq->isUseFIODCT && laq->isIQ) {
+    for (int c = 0; c < pq_laq_components(laq); c++) {
+      pq_dct_component *d = &laq->components[c];
+      if (!d->iqPlane || !d->dctPlane || d->width_in_blocks < 0 || d->height_in_blocks < 0) {
+        pq_laq_error(errorSink, 7);
+        return -1;
+      }
+      memcpy(d->iqPlane, d->dctPlane,
+             (size_t)d->width_in_blocks * (size_t)d->height_in_blocks * DCTSIZE2 * sizeof(int16_t));
+    }
+  }
   int *flag = resize && laq->isIQ ? gfSkipTranscoding : gfCopySrcToDst;
   if (width < 32 || height < 32) {
     if (flag) *flag = 1;
@@ -142,16 +155,9 @@ int pqtrans_laq_run(pqtrans_laq *laq, int width, int height, int op_dsq, int res
     pq_laq_error(errorSink, 32807);
     return -1;
   }
-  /* A dequantized source goes back to its own tables. */
-  if (laq->isUseFIODCT && laq->isIQ) {
-    for (int c = 0; c < pq_laq_components(laq); c++) {
-      const int *q = pq_laq_table(laq, c);
-      if (!q || do_quant_plane(q, NULL, &laq->components[c], 0, 0) != 0) {
-        pq_laq_error(errorSink, 7);
-        return -1;
-      }
-    }
-  }
+  /* No new tables for dequantized coefficients: the transcoder stage quantizes
+   * them back with the source tables. */
+  if (laq->isUseFIODCT && laq->isIQ && gfSkipTranscoding) *gfSkipTranscoding = 1;
   if (newTables) memcpy(newTables, laq->tables, sizeof laq->tables);
   if (mqfOut) *mqfOut = mqf;
   return 0;

@@ -82,7 +82,9 @@ static void pqtrans_enc_stage(pqtrans *ctx, int *r) {
   pq_stamp_close(ctx, f);
   ctx->encMs = pq_stamp_close(ctx, s);
   pqlib_message(0, "do_enc() takes %uld\n", (unsigned)ctx->encMs);
-  if (*r == 0 && pq_fio_size_of(ctx->dst_jpeg_fio) > pq_fio_size_of(ctx->src_jpeg_fio))
+  /* A resized output is kept whatever its length: the source is not the size asked for. */
+  if (*r == 0 && !pqtrans_opts_any_resize(o) &&
+      pq_fio_size_of(ctx->dst_jpeg_fio) > pq_fio_size_of(ctx->src_jpeg_fio))
     ctx->gfCopySrcToDst = 1;
   ctx->isEncoding = 0;
   pqlib_message(0, "encoder finish\n----------------\n");
