@@ -12,8 +12,9 @@ void BatchReport::coreDidFinishProcessingFile(PQCore&, const std::shared_ptr<con
   const int64_t input = pq_result_value<int64_t>(*result, PQInputLength).value_or(0);
   const int64_t output = pq_result_value<int64_t>(*result, PQOutputLength).value_or(0);
   if (PQCompressionOperationResultIsError(code)) sawError_ = true;
-  // Printed on the main thread, so lines never interleave.
-  executor_.post([path, code, input, output] {
+  // Printed here, before the job can close, so no line is lost when the loop stops.
+  std::lock_guard lock(printMutex_);
+  {
     if (code == PQCompressionOperationResultSuccess) {
       const double saving = input > 0 ? 100.0 * static_cast<double>(input - output) / static_cast<double>(input) : 0.0;
       std::printf("optimized  %s: %" PRId64 " -> %" PRId64 " bytes (%.1f%% saved)\n", path.c_str(), input, output,
@@ -23,7 +24,7 @@ void BatchReport::coreDidFinishProcessingFile(PQCore&, const std::shared_ptr<con
                   path.c_str(), PQCompressionOperationResultString(code).c_str());
     }
     std::fflush(stdout);
-  });
+  }
 }
 
 void BatchReport::monitorStateChangedFrom(int32_t, int32_t newState, PQOperationMonitor&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "pqcore/PQCore.h"
 #include "pqcore/PQOperationMonitor.h"
@@ -28,4 +29,5 @@ class BatchReport final : public PQCoreClient, public PQOperationMonitorClient {
   pq::RunLoopExecutor& executor_;
   const bool dryRun_;
   std::atomic<bool> sawError_{false};
+  std::mutex printMutex_;
 };

@@ -27,7 +27,11 @@ std::string decimal(uint64_t value) {
 
 void PQCore::migrateDefaults() {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [] { migrateOlderDefaults(); });
+}
+
+void PQCore::migrateOlderDefaults() {
+  {
     auto defaults = pq::UserDefaults::standard();
     defaults->registerDefaults({{kOperationModeKey, "overwrite"}, {PQAnalytics::kAllowAnalyticsKey, true}});
 
@@ -53,7 +57,7 @@ void PQCore::migrateDefaults() {
       }
       defaults->setObject(kOutputSpecsKey, nlohmann::json::array({spec.encodeWithCoder()}));
     }
-  });
+  }
 }
 
 PQOperationMode PQCore::defaultOperationMode() {
@@ -85,6 +89,7 @@ std::vector<PQOutputSpec> PQCore::defaultOutputSpecs() {
       if (const auto spec = PQOutputSpec::initWithCoder(archive)) specs.push_back(*spec);
     }
   }
+  if (specs.empty()) specs.push_back(PQOutputSpec());
   if (specs.size() >= 2) specs.resize(1);
   return specs;
 }

@@ -53,6 +53,8 @@ class PQCore final : public PQFileScannerDelegate {
 
   // Settings the core owns. migrateDefaults runs once per process before the first read.
   static void migrateDefaults();
+  // The migration itself, whenever called (tests).
+  static void migrateOlderDefaults();
   static PQOperationMode defaultOperationMode();
   static void setDefaultOperationMode(PQOperationMode mode);
   static std::optional<std::string> defaultOutputFolderPath();
