@@ -285,8 +285,11 @@ void PQCore::willRun() {
   if (!job) return;
   setStatusUnlessAborting(job, PQJobStatusRunning);
   job->setJobStartTime(pq::reference_time_now());
-  names_ = JobNames{};
-  if (const auto output = job->outputPath()) names_.outputFolder = resolved(*output);
+  {
+    std::lock_guard lock(lock_);
+    names_ = JobNames{};
+    if (const auto output = job->outputPath()) names_.outputFolder = resolved(*output);
+  }
   blockAppNap();
   for (auto* client : clientsSnapshot()) client->coreWillStartJob(*this, job);
 }
@@ -312,6 +315,7 @@ PQScanContextRef PQCore::contextForBaseURL(const std::string& url) {
   const auto job = currentJob();
   if (!job || !job->outputPath()) return nullptr;
   auto context = std::make_shared<PQScanContext>();
+  std::lock_guard lock(lock_);
   (*context)[kDestPathKey] = names_.outputFolder.empty() ? *job->outputPath() : names_.outputFolder;
   (*context)[kSourcePathKey] = parent_path(url);
   return context;
@@ -325,6 +329,7 @@ void PQCore::willProcessDirectory(const std::string& name, const PQScanContextRe
   std::string base, extension;
   split_name(name, base, extension);
   if (!extension.empty() && is_package(join(source, name), extension)) mirror = base;
+  std::lock_guard lock(lock_);
   std::string chosen = mirror;
   for (int n = 1; path_exists(join(dest, chosen)) || names_.reservedPaths.count(join(dest, chosen)); ++n)
     chosen = mirror + "-" + std::to_string(n);
@@ -341,6 +346,7 @@ void PQCore::didProcessDirectory(const std::string&, const PQScanContextRef& con
 bool PQCore::shouldEnterDirectoryAtPath(const std::string& path, const PQScanContextRef& context) {
   if (!context) return true;
   const std::string folder = resolved(path);
+  std::lock_guard lock(lock_);
   return folder != names_.outputFolder && names_.madeFolders.count(folder) == 0;
 }
 
@@ -350,6 +356,7 @@ std::string PQCore::freeName(const std::string& folder, const std::string& base,
     if (!extension.empty()) name += "." + extension;
     return join(folder, name);
   };
+  std::lock_guard lock(lock_);
   std::string chosen = named(0);
   for (int n = 1; path_exists(chosen) || names_.reservedPaths.count(chosen); ++n) chosen = named(n);
   names_.reservedPaths.insert(chosen);

@@ -157,5 +157,5 @@ class PQCore final : public PQFileScannerDelegate {
   std::shared_ptr<PQEngine> engine_;
   std::shared_ptr<PQScoreKeeper> scoreKeeper_;
   std::function<void()> jobClosedHook_;
-  JobNames names_;  // scanner's queue only
+  JobNames names_;  // guarded by the core's lock: the probe reads it from the main thread
 };
