@@ -70,3 +70,36 @@ TEST(ThumbnailImage, TruncatedScanStillDecodes) {
 }
 
 }  // namespace
+
+#include "pqcore/PQAnalytics.h"
+#include "pqcore/PQEngineContext.h"
+
+namespace {
+
+TEST(EngineContext, OneHandleUntilReleased) {
+  const pqlib_handle first = pq_shared_engine_context();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(pq_shared_engine_context(), first);
+  pq_release_engine_context();
+  pq_release_engine_context();  // nothing left to free
+  const pqlib_handle second = pq_shared_engine_context();
+  EXPECT_NE(second, nullptr);
+  pq_release_engine_context();
+}
+
+TEST(AnalyticsEvent, ShortFormsCarryEventValueOne) {
+  const auto plain = PQAnalyticsEvent::eventWithCategory("C", "A");
+  EXPECT_EQ(plain->label(), std::nullopt);
+  EXPECT_EQ(plain->eventValue(), "1");
+  EXPECT_FALSE(plain->metrics());
+  EXPECT_FALSE(plain->dimensions());
+  const auto labelled = PQAnalyticsEvent::eventWithCategory("C", "A", std::string("L"));
+  EXPECT_EQ(labelled->label(), "L");
+  EXPECT_EQ(labelled->eventValue(), "1");
+  const auto bare = PQAnalyticsEvent::eventWithCategory("C", "A", std::nullopt, std::nullopt, std::nullopt,
+                                                        PQAnalyticsEvent::Fields{{"5", "none"}});
+  EXPECT_EQ(bare->eventValue(), std::nullopt);
+  EXPECT_EQ(bare->dimensions()->at("5"), "none");
+}
+
+}  // namespace
