@@ -233,6 +233,7 @@ TEST_F(CoreTest, OlderResizeKeysBecomeOneSpec) {
   auto defaults = pq::UserDefaults::standard();
   defaults->setString("default-resize-mode", "limit-long-edge");
   defaults->setInteger("default-resize-limit", 20000);
+  defaults->removeObject(PQCore::kOutputSpecsKey);  // only an absent list is made from them
   PQCore::migrateOlderDefaults();
   const auto specs = PQCore::defaultOutputSpecs();
   ASSERT_EQ(specs.size(), 1u);
