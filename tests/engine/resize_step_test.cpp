@@ -162,3 +162,28 @@ TEST(ResizeStep, ALongerResizedOutputIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A request of the source size keeps every component but hands the
+// coefficients on dequantized: they travel through the DCT file, and come back
+// quantized with the source tables.
+TEST(ResizeStep, DequantizedCoefficientsTravelThroughTheFile) {
+  pqtest::JpegParams p;
+  p.width = 96;
+  p.height = 64;
+  p.quality = 90;
+  const auto src = pqtest::make_jpeg(p);
+  pqtest::LogCapture log;
+  const pqtest::TransResult r = transcode(src, [](pqtrans_opts& o) { o.op_octv = {1, 96, 64, 0, 0}; });
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_TRUE(log.contains("set_isUseFIODCT_flag() pqtrans->isUseFIODCT=1"));
+  EXPECT_TRUE(log.contains("gfCopySrcToDst, gfSkipTranscoding, gfDCTSourceIsIQ=0,1,1"));
+  EXPECT_TRUE(log.contains("source DCT file is unquantized->quantizing back"));
+  pqtest::Coefficients a, b;
+  ASSERT_TRUE(pqtest::read_coefficients(src, a));
+  ASSERT_TRUE(pqtest::read_coefficients(r.out, b));
+  for (size_t c = 0; c < a.components.size(); c++) EXPECT_EQ(a.components[c].coef, b.components[c].coef);
+}
+
+}  // namespace
