@@ -157,7 +157,10 @@ TEST(SobelLevelDisassembly, LevelFourAddsAvx512FBwDqVlWhereItsOwn) {
         ++masked_stores[symbol];
     }
   EXPECT_EQ(with_zmm, wide_kernels);
-  EXPECT_EQ(with_mask, masked_builders);
+  // Unoptimised, GCC's 512-bit intrinsics pass an all-ones mask register.
+  std::set<std::string> mask_users = masked_builders;
+  if (!PQ_PRIM_OPTIMISED) mask_users.insert(wide_kernels.begin(), wide_kernels.end());
+  EXPECT_EQ(with_mask, mask_users);
   for (const std::string& k : wide_kernels) {
     EXPECT_GT(wide_stores[k], 0) << k << ": no 64-byte store";
     EXPECT_GT(permutes[k], 0) << k << ": no cross-vector permutation";

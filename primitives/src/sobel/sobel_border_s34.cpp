@@ -36,8 +36,11 @@ ptrdiff_t outside_column(ptrdiff_t l, ptrdiff_t w) {
 
 #if PRIM_SLOT == 4
 // The n bytes from p on set to v by byte-masked 16-byte stores: the lanes at
-// or beyond n stay untouched, so nothing past the run is written.
-void fill_masked(Prim8u* p, ptrdiff_t n, Prim8u v) {
+// or beyond n stay untouched, so nothing past the run is written. This and
+// its callers are inlined in every build, so the mask registers stay inside
+// the constant builders.
+#define PRIM_SOBEL_MASKED [[gnu::always_inline]] inline
+PRIM_SOBEL_MASKED void fill_masked(Prim8u* p, ptrdiff_t n, Prim8u v) {
   const __m128i value = _mm_set1_epi8(static_cast<char>(v));
   for (; n > 0; n -= 16, p += 16) {
     const __mmask16 lanes = n >= 16 ? static_cast<__mmask16>(0xFFFF)
@@ -49,7 +52,7 @@ void fill_masked(Prim8u* p, ptrdiff_t n, Prim8u v) {
 // One side of a run of rows: its real outside columns where they are in
 // memory, else the border value in every position.
 template <int B>
-void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_t first, bool in_memory,
+PRIM_SOBEL_MASKED void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_t first, bool in_memory,
                    Prim8u* side, int32_t rows, Prim8u value) {
   if (!in_memory) {
     fill_masked(side, static_cast<ptrdiff_t>(B) * rows, value);
@@ -58,10 +61,12 @@ void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_t first, bool in_m
   for (int32_t r = 0; r < rows; ++r)
     for (int i = 0; i < B; ++i) side[B * r + i] = src[r * step + first + i];
 }
+#else
+#define PRIM_SOBEL_MASKED inline
 #endif
 
 template <Rule R, int B>
-void border_rows(const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left, Prim8u* right,
+PRIM_SOBEL_MASKED void border_rows(const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left, Prim8u* right,
                  int32_t borderValue, int32_t borderFlags, int32_t rows) {
   const bool left_in = (borderFlags & prim_border_in_mem_left) != 0;
   const bool right_in = (borderFlags & prim_border_in_mem_right) != 0;
