@@ -18,8 +18,11 @@ std::string describe(const S3Case& c) {
   std::ostringstream o;
   o << "group " << c.index << " " << c.w << "x" << c.h << " mask " << c.mask << " border 0x"
     << std::hex << c.border << std::dec << " value " << c.value << " step "
-    << (c.step == StepKind::tight ? "tight" : c.step == StepKind::wide ? "wide" : "negative")
-    << " dst+" << c.dst_offset << (c.guard_end ? " source ends at a guard" : " source starts at a guard");
+    << (c.step == StepKind::tight  ? "tight"
+        : c.step == StepKind::wide ? "wide"
+                                   : "negative")
+    << " dst+" << c.dst_offset
+    << (c.guard_end ? " source ends at a guard" : " source starts at a guard");
   return o.str();
 }
 

@@ -141,7 +141,8 @@ TEST_F(SobelS4, FurtherGroupsMatchLevelThree) {
     for (int border : {1, 3, 6, 240, 0x53, 0xC6})
       for (int mask : {33, 55}) {
         if (mask == 55 && !group_has_five(index)) continue;
-        for (const auto& s : {std::pair{5, 3}, std::pair{21, 5}, std::pair{47, 6}, std::pair{64, 7}}) {
+        for (const auto& s :
+             {std::pair{5, 3}, std::pair{21, 5}, std::pair{47, 6}, std::pair{64, 7}}) {
           ++n;
           ASSERT_TRUE(check_level(4, {index, s.first, s.second, mask, border, int(rng() & 255),
                                       StepKind(n % 3), n % 64, n % 2 == 0, n % 3},
@@ -341,7 +342,8 @@ TEST_F(SobelS4, StatusesAndSizesOfLevelThree) {
                                    std::pair{1, 13}})
           for (int channels : {1, 3}) {
             int32_t a = -77, b = -77;
-            EXPECT_EQ(q[0]({w, 3}, mask, s, d, channels, &a), q[1]({w, 3}, mask, s, d, channels, &b));
+            EXPECT_EQ(q[0]({w, 3}, mask, s, d, channels, &a),
+                      q[1]({w, 3}, mask, s, d, channels, &b));
             EXPECT_EQ(a, b) << w << " " << mask << " " << s << "," << d;
           }
   int32_t size = 0;

@@ -52,8 +52,8 @@ PRIM_SOBEL_MASKED void fill_masked(Prim8u* p, ptrdiff_t n, Prim8u v) {
 // One side of a run of rows: its real outside columns where they are in
 // memory, else the border value in every position.
 template <int B>
-PRIM_SOBEL_MASKED void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_t first, bool in_memory,
-                   Prim8u* side, int32_t rows, Prim8u value) {
+PRIM_SOBEL_MASKED void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_t first,
+                                     bool in_memory, Prim8u* side, int32_t rows, Prim8u value) {
   if (!in_memory) {
     fill_masked(side, static_cast<ptrdiff_t>(B) * rows, value);
     return;
@@ -66,8 +66,9 @@ PRIM_SOBEL_MASKED void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_
 #endif
 
 template <Rule R, int B>
-PRIM_SOBEL_MASKED void border_rows(const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left, Prim8u* right,
-                 int32_t borderValue, int32_t borderFlags, int32_t rows) {
+PRIM_SOBEL_MASKED void border_rows(const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left,
+                                   Prim8u* right, int32_t borderValue, int32_t borderFlags,
+                                   int32_t rows) {
   const bool left_in = (borderFlags & prim_border_in_mem_left) != 0;
   const bool right_in = (borderFlags & prim_border_in_mem_right) != 0;
   const ptrdiff_t w = width;

@@ -188,13 +188,15 @@ using namespace PRIM_S(prim_sobel);
 
 enum { group_y = 1, group_x = 10 };
 
-extern "C" PrimStatus PRIM_S(prim_sobel_run_group)(int32_t group, const Prim8u* src, int32_t srcStep,
-                                              Prim16s* dst, int32_t dstStep, PrimSize roi,
-                                              PrimMaskSize mask, PrimBorderType borderType,
-                                              Prim8u borderValue, Prim8u* buffer) {
+extern "C" PrimStatus PRIM_S(prim_sobel_run_group)(int32_t group, const Prim8u* src,
+                                                   int32_t srcStep, Prim16s* dst, int32_t dstStep,
+                                                   PrimSize roi, PrimMaskSize mask,
+                                                   PrimBorderType borderType, Prim8u borderValue,
+                                                   Prim8u* buffer) {
   const PrimStatus st = check(src, dst, dstStep, roi, mask, borderType, buffer);
   if (st != prim_ok) return st;
-  if (group < 0 || group >= prim_sobel_group_count_s3 || PRIM_S(prim_sobel_groups)[group] == nullptr)
+  if (group < 0 || group >= prim_sobel_group_count_s3 ||
+      PRIM_S(prim_sobel_groups)[group] == nullptr)
     return prim_err_data_type;
   const PrimSobelGroupS3& g = *PRIM_S(prim_sobel_groups)[group];
   if (mask == prim_mask_5x5 && g.small5 == nullptr) return prim_err_mask_size;

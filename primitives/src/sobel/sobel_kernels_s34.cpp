@@ -81,7 +81,8 @@ __m256i mul_add(__m256i acc, __m256i v) {
   else if constexpr (W == 2) return _mm256_add_epi16(acc, _mm256_slli_epi16(v, 1));
   else if constexpr (W == -2) return _mm256_sub_epi16(acc, _mm256_slli_epi16(v, 1));
   else if constexpr (W == 4) return _mm256_add_epi16(acc, _mm256_slli_epi16(v, 2));
-  else return _mm256_add_epi16(acc, _mm256_mullo_epi16(v, _mm256_set1_epi16(static_cast<short>(W))));
+  else
+    return _mm256_add_epi16(acc, _mm256_mullo_epi16(v, _mm256_set1_epi16(static_cast<short>(W))));
 }
 
 __m256i widen16(const Prim8u* p) {
@@ -145,7 +146,8 @@ void vector_run(const Rows<K::b>& r, ptrdiff_t c, Prim8u* d, ptrdiff_t steps) {
     cur = next;
   }
   const __m256i next = vcolumns<K, true>(r, c - K::b + 16 * steps, zero);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * (steps - 1)), combine<K>(cur, next, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * (steps - 1)),
+                      combine<K>(cur, next, zero));
 }
 
 #if PRIM_SLOT == 4
@@ -161,7 +163,8 @@ PRIM_SOBEL_WIDE __m512i mul_add(__m512i acc, __m512i v) {
   else if constexpr (W == 2) return _mm512_add_epi16(acc, _mm512_slli_epi16(v, 1));
   else if constexpr (W == -2) return _mm512_sub_epi16(acc, _mm512_slli_epi16(v, 1));
   else if constexpr (W == 4) return _mm512_add_epi16(acc, _mm512_slli_epi16(v, 2));
-  else return _mm512_add_epi16(acc, _mm512_mullo_epi16(v, _mm512_set1_epi16(static_cast<short>(W))));
+  else
+    return _mm512_add_epi16(acc, _mm512_mullo_epi16(v, _mm512_set1_epi16(static_cast<short>(W))));
 }
 
 PRIM_SOBEL_WIDE __m512i widen32(const Prim8u* p) {
@@ -506,56 +509,62 @@ using namespace PRIM_S(prim_sobel);
     small<K>(src, srcStep, bytes(dst), dstStep, roi, borderType, borderFlags, borderValue);     \
   }
 
-#define PRIM_SOBEL_EDGES3(name, K)                                                           \
-  extern "C" void PRIM_S(prim_##name##_top_3x3)(const Prim8u* src, int32_t srcStep,                  \
-                                           const Prim8u* outside, int32_t outsideAdvance,       \
-                                           Prim16s* dst, int32_t width, const Prim8u* left,     \
-                                           const Prim8u* right) {                               \
-    top3<K>(src, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);             \
-  }                                                                                              \
-  extern "C" void PRIM_S(prim_##name##_bottom_3x3)(const Prim8u* above, int32_t srcStep,             \
-                                              const Prim8u* outside, int32_t outsideAdvance,    \
-                                              Prim16s* dst, int32_t width, const Prim8u* left,  \
-                                              const Prim8u* right) {                            \
-    bottom3<K>(above, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);        \
+#define PRIM_SOBEL_EDGES3(name, K)                                                         \
+  extern "C" void PRIM_S(prim_##name##_top_3x3)(                                           \
+      const Prim8u* src, int32_t srcStep, const Prim8u* outside, int32_t outsideAdvance,   \
+      Prim16s* dst, int32_t width, const Prim8u* left, const Prim8u* right) {              \
+    top3<K>(src, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);        \
+  }                                                                                        \
+  extern "C" void PRIM_S(prim_##name##_bottom_3x3)(                                        \
+      const Prim8u* above, int32_t srcStep, const Prim8u* outside, int32_t outsideAdvance, \
+      Prim16s* dst, int32_t width, const Prim8u* left, const Prim8u* right) {              \
+    bottom3<K>(above, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);   \
   }
 
-#define PRIM_SOBEL_EDGES5(name, K)                                                           \
-  extern "C" void PRIM_S(prim_##name##_top_5x5)(                                                     \
-      const Prim8u* src, int32_t srcStep, const Prim8u* outsideUpper,                           \
-      const Prim8u* outsideLower, int32_t outsideAdvance, Prim16s* dst, int32_t dstStep,        \
-      int32_t width, const Prim8u* left, const Prim8u* right) {                                 \
-    top5<K>(src, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep,      \
-            width, left, right);                                                                \
-  }                                                                                              \
-  extern "C" void PRIM_S(prim_##name##_bottom_5x5)(                                                  \
-      const Prim8u* above, int32_t srcStep, const Prim8u* outsideUpper,                         \
-      const Prim8u* outsideLower, int32_t outsideAdvance, Prim16s* dst, int32_t dstStep,        \
-      int32_t width, const Prim8u* left, const Prim8u* right) {                                 \
-    bottom5<K>(above, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep, \
-               width, left, right);                                                             \
+#define PRIM_SOBEL_EDGES5(name, K)                                                                \
+  extern "C" void PRIM_S(prim_##name##_top_5x5)(                                                  \
+      const Prim8u* src, int32_t srcStep, const Prim8u* outsideUpper, const Prim8u* outsideLower, \
+      int32_t outsideAdvance, Prim16s* dst, int32_t dstStep, int32_t width, const Prim8u* left,   \
+      const Prim8u* right) {                                                                      \
+    top5<K>(src, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep, width, \
+            left, right);                                                                         \
+  }                                                                                               \
+  extern "C" void PRIM_S(prim_##name##_bottom_5x5)(                                               \
+      const Prim8u* above, int32_t srcStep, const Prim8u* outsideUpper,                           \
+      const Prim8u* outsideLower, int32_t outsideAdvance, Prim16s* dst, int32_t dstStep,          \
+      int32_t width, const Prim8u* left, const Prim8u* right) {                                   \
+    bottom5<K>(above, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep,   \
+               width, left, right);                                                               \
   }
 
-#define PRIM_SOBEL_GROUP12(name, K3, K5)                                                     \
-  PRIM_SOBEL_ROLES(name, K3, 3x3)                                                            \
-  PRIM_SOBEL_ROLES(name, K5, 5x5)                                                            \
-  PRIM_SOBEL_EDGES3(name, K3)                                                                \
-  PRIM_SOBEL_EDGES5(name, K5)                                                                \
-  static const PrimSobelGroupS3 name##_group = {                                                \
-      PRIM_S(prim_##name##_interior_3x3), PRIM_S(prim_##name##_block_3x3),                                \
-      PRIM_S(prim_##name##_interior_5x5), PRIM_S(prim_##name##_block_5x5),                                \
-      PRIM_S(prim_##name##_top_3x3),      PRIM_S(prim_##name##_top_5x5),                                  \
-      PRIM_S(prim_##name##_sides_3x3),    PRIM_S(prim_##name##_sides_5x5),                                \
-      PRIM_S(prim_##name##_bottom_3x3),   PRIM_S(prim_##name##_bottom_5x5),                               \
+#define PRIM_SOBEL_GROUP12(name, K3, K5)                                    \
+  PRIM_SOBEL_ROLES(name, K3, 3x3)                                           \
+  PRIM_SOBEL_ROLES(name, K5, 5x5)                                           \
+  PRIM_SOBEL_EDGES3(name, K3)                                               \
+  PRIM_SOBEL_EDGES5(name, K5)                                               \
+  static const PrimSobelGroupS3 name##_group = {                            \
+      PRIM_S(prim_##name##_interior_3x3), PRIM_S(prim_##name##_block_3x3),  \
+      PRIM_S(prim_##name##_interior_5x5), PRIM_S(prim_##name##_block_5x5),  \
+      PRIM_S(prim_##name##_top_3x3),      PRIM_S(prim_##name##_top_5x5),    \
+      PRIM_S(prim_##name##_sides_3x3),    PRIM_S(prim_##name##_sides_5x5),  \
+      PRIM_S(prim_##name##_bottom_3x3),   PRIM_S(prim_##name##_bottom_5x5), \
       PRIM_S(prim_##name##_small_3x3),    PRIM_S(prim_##name##_small_5x5)};
 
-#define PRIM_SOBEL_GROUP6(name, K3)                                                          \
-  PRIM_SOBEL_ROLES(name, K3, 3x3)                                                            \
-  PRIM_SOBEL_EDGES3(name, K3)                                                                \
-  static const PrimSobelGroupS3 name##_group = {                                                \
-      PRIM_S(prim_##name##_interior_3x3), PRIM_S(prim_##name##_block_3x3), nullptr, nullptr,              \
-      PRIM_S(prim_##name##_top_3x3), nullptr, PRIM_S(prim_##name##_sides_3x3), nullptr,                   \
-      PRIM_S(prim_##name##_bottom_3x3), nullptr, PRIM_S(prim_##name##_small_3x3), nullptr};
+#define PRIM_SOBEL_GROUP6(name, K3)                                                 \
+  PRIM_SOBEL_ROLES(name, K3, 3x3)                                                   \
+  PRIM_SOBEL_EDGES3(name, K3)                                                       \
+  static const PrimSobelGroupS3 name##_group = {PRIM_S(prim_##name##_interior_3x3), \
+                                                PRIM_S(prim_##name##_block_3x3),    \
+                                                nullptr,                            \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_top_3x3),      \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_sides_3x3),    \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_bottom_3x3),   \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_small_3x3),    \
+                                                nullptr};
 
 PRIM_SOBEL_GROUP12(sobel_y, SobelY3, SobelY5)
 PRIM_SOBEL_GROUP12(sobel_x, SobelX3, SobelX5)
