@@ -6,6 +6,7 @@
 
 #include "sobel_s0.h"
 #include "sobel_s3.h"
+#include "sobel_s4.h"
 
 namespace sobel_test {
 
@@ -17,27 +18,37 @@ std::string describe(const S3Case& c) {
   std::ostringstream o;
   o << "group " << c.index << " " << c.w << "x" << c.h << " mask " << c.mask << " border 0x"
     << std::hex << c.border << std::dec << " value " << c.value << " step "
-    << (c.step == StepKind::tight ? "tight" : c.step == StepKind::wide ? "wide" : "negative")
-    << " dst+" << c.dst_offset << (c.guard_end ? " source ends at a guard" : " source starts at a guard");
+    << (c.step == StepKind::tight  ? "tight"
+        : c.step == StepKind::wide ? "wide"
+                                   : "negative")
+    << " dst+" << c.dst_offset
+    << (c.guard_end ? " source ends at a guard" : " source starts at a guard");
   return o.str();
 }
 
-PrimStatus run_s3(const S3Case& c, const SourceImage& img, DestImage& dst, Prim8u* buf) {
+PrimStatus run_level(int level, const S3Case& c, const SourceImage& img, DestImage& dst,
+                     Prim8u* buf) {
   const PrimSize roi{c.w, c.h};
   const auto value = static_cast<Prim8u>(c.value);
+  const bool four = level == 4;
   if (c.index == 1)
-    return prim_sobel_y_border_8u16s_s3(img.origin(), img.step(), dst.data(), dst.step(), roi,
-                                        c.mask, c.border, value, buf);
+    return (four ? prim_sobel_y_border_8u16s_s4 : prim_sobel_y_border_8u16s_s3)(
+        img.origin(), img.step(), dst.data(), dst.step(), roi, c.mask, c.border, value, buf);
   if (c.index == 10)
-    return prim_sobel_x_border_8u16s_s3(img.origin(), img.step(), dst.data(), dst.step(), roi,
-                                        c.mask, c.border, value, buf);
-  return prim_sobel_run_group_s3(c.index, img.origin(), img.step(), dst.data(), dst.step(), roi,
-                                 c.mask, c.border, value, buf);
+    return (four ? prim_sobel_x_border_8u16s_s4 : prim_sobel_x_border_8u16s_s3)(
+        img.origin(), img.step(), dst.data(), dst.step(), roi, c.mask, c.border, value, buf);
+  return (four ? prim_sobel_run_group_s4 : prim_sobel_run_group_s3)(
+      c.index, img.origin(), img.step(), dst.data(), dst.step(), roi, c.mask, c.border, value,
+      buf);
 }
 
 }  // namespace
 
 ::testing::AssertionResult check_s3(const S3Case& c, std::mt19937& rng) {
+  return check_level(3, c, rng);
+}
+
+::testing::AssertionResult check_level(int level, const S3Case& c, std::mt19937& rng) {
   const int r = c.mask == prim_mask_3x3 ? 1 : 2;
   const Margins m = margins_of(c.border, r);
   const int tight = m.left + c.w + m.right;
@@ -55,13 +66,23 @@ PrimStatus run_s3(const S3Case& c, const SourceImage& img, DestImage& dst, Prim8
   const int32_t dstep = 2 * c.w + 10;
 
   int32_t size3 = -1;
-  if (prim_sobel_x_buffer_size_s3(roi, c.mask, prim_type_8u, prim_type_16s, 1, &size3) != prim_ok ||
+  if ((level == 4 ? prim_sobel_x_buffer_size_s4 : prim_sobel_x_buffer_size_s3)(
+          roi, c.mask, prim_type_8u, prim_type_16s, 1, &size3) != prim_ok ||
       size3 != 32)
-    return ::testing::AssertionFailure() << describe(c) << ": level-3 size " << size3;
+    return ::testing::AssertionFailure() << describe(c) << ": level-" << level << " size " << size3;
   WorkBuffer buf3(size3, 7);
   DestImage dst3(c.w, c.h, dstep, c.dst_offset);
-  const PrimStatus st = run_s3(c, img, dst3, buf3.data());
+  const PrimStatus st = run_level(level, c, img, dst3, buf3.data());
   if (st != prim_ok) return ::testing::AssertionFailure() << describe(c) << ": status " << st;
+  // Level 4 also against level 3, at a destination offset of its own.
+  std::vector<int> below;
+  if (level == 4) {
+    WorkBuffer buf(32, 7);
+    DestImage dst(c.w, c.h, dstep, (c.dst_offset + 6) % 64);
+    if (run_level(3, c, img, dst, buf.data()) != prim_ok)
+      return ::testing::AssertionFailure() << describe(c) << ": level-3 status";
+    below = dst.values();
+  }
 
   int32_t size0 = -1;
   prim_sobel_x_buffer_size_s0(roi, c.mask, prim_type_8u, prim_type_16s, 1, &size0);
@@ -73,10 +94,11 @@ PrimStatus run_s3(const S3Case& c, const SourceImage& img, DestImage& dst, Prim8
   const std::vector<int> want = model_filter(img, c.index, c.mask, c.border, c.value);
   const std::vector<int> got = dst3.values(), level0 = dst0.values();
   for (std::size_t i = 0; i < want.size(); ++i)
-    if (got[i] != level0[i] || got[i] != want[i])
+    if (got[i] != level0[i] || got[i] != want[i] || (!below.empty() && got[i] != below[i]))
       return ::testing::AssertionFailure()
-             << describe(c) << ": output (" << i % c.w << ", " << i / c.w << ") is " << got[i]
-             << ", level 0 " << level0[i] << ", model " << want[i];
+             << describe(c) << ": level-" << level << " output (" << i % c.w << ", " << i / c.w
+             << ") is " << got[i] << ", level 0 " << level0[i] << ", model " << want[i]
+             << (below.empty() ? "" : ", level 3 ") << (below.empty() ? 0 : below[i]);
   if (dst3.touched_outside() != 0)
     return ::testing::AssertionFailure() << describe(c) << ": wrote outside the region";
   if (!buf3.all_untouched())

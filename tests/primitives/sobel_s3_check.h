@@ -1,4 +1,4 @@
-// Level 3 against level 0 and the model, one filter or kernel group at a
+// Levels 3 and 4 against level 0 and the model, one filter or kernel group at a
 // time, on guarded sources, destinations and work buffers.
 #pragma once
 
@@ -28,5 +28,7 @@ struct S3Case {
 // byte for byte, write nothing outside the region and leave level 3's
 // 32-byte work buffer untouched.
 ::testing::AssertionResult check_s3(const S3Case& c, std::mt19937& rng);
+// The same at level 3 or 4; level 4 must also equal level 3.
+::testing::AssertionResult check_level(int level, const S3Case& c, std::mt19937& rng);
 
 }  // namespace sobel_test

@@ -12,7 +12,10 @@ pq_prim_family(sobel_s12
                 sobel_entries_s12.cpp)
 
 
-# Level 3 (AVX2) has copies of its own.
-pq_prim_family(sobel_avx2
-  LEVELS 3
-  LEVEL_SOURCES sobel_border_s3.cpp sobel_kernels_s3.cpp sobel_driver_s3.cpp)
+# Levels 3 (AVX2) and 4 (AVX-512) share one set of sources, built once per
+# level; level 4 adds its own steps where PRIM_SLOT says so. GCC's vectoriser
+# would otherwise reach for 512-bit registers in plain loops at level 4.
+pq_prim_family(sobel_avx
+  LEVELS 3 4
+  LEVEL_SOURCES sobel_border_s34.cpp sobel_kernels_s34.cpp sobel_driver_s34.cpp)
+target_compile_options(pqprim_sobel_avx_s4 PRIVATE -mprefer-vector-width=256)

@@ -6,13 +6,14 @@
 #include "sobel_s0.h"
 #include "sobel_s12.h"
 #include "sobel_s3.h"
+#include "sobel_s4.h"
 
 /* The level whose copies serve dispatch slot k. */
 #define PRIM_SOBEL_LEVEL_0 0
 #define PRIM_SOBEL_LEVEL_1 1
 #define PRIM_SOBEL_LEVEL_2 2
 #define PRIM_SOBEL_LEVEL_3 3
-#define PRIM_SOBEL_LEVEL_4 0
+#define PRIM_SOBEL_LEVEL_4 4
 
 #define PRIM_SOBEL_JOIN2(name, k) name##_s##k
 #define PRIM_SOBEL_JOIN(name, k) PRIM_SOBEL_JOIN2(name, k)

@@ -54,6 +54,7 @@ int main() {
                 "PrimVecZero.EveryLevel*:PrimVecZero.ArgumentChecks*:"
                 "PrimVecCopy.ArgumentChecks") != 0;
   failed += run("/prim_alloc_test", "--gtest_filter=PrimAlloc.EveryLevelsCopy") != 0;
+  failed += run("/prim_sobel_s4_test", "--gtest_filter=SobelS4.*") != 0;
   std::printf("LEVEL4-RESULT %s\n", failed == 0 ? "PASS" : "FAIL");
   std::fflush(stdout);
   tcdrain(1);

@@ -33,9 +33,14 @@ for t in prim_vec_test prim_alloc_test prim_real_cpu_test; do
     -lgtest_main -lgtest
 done
 
+"${cxx[@]}" -I"$root/primitives/src/sobel" -o prim_sobel_s4_test "$src/sobel_s4_test.cpp" \
+  "$src/sobel_s3_check.cpp" "$src/sobel_model.cpp" "$src/support/prim_guarded.cpp" "${libs[@]}" \
+  -lgtest_main -lgtest
+
 rm -rf initramfs iso && mkdir -p initramfs/dev iso/boot/grub
 cp prim_bochs_init initramfs/init
-cp prim_dispatch_probe prim_vec_test prim_alloc_test prim_real_cpu_test initramfs/
+cp prim_dispatch_probe prim_vec_test prim_alloc_test prim_real_cpu_test prim_sobel_s4_test \
+  initramfs/
 mknod initramfs/dev/console c 5 1
 (cd initramfs && find . | cpio -o -H newc --quiet | gzip -1) > iso/boot/initrd.gz
 cp "$kernel" iso/boot/vmlinuz

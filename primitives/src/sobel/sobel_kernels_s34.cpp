@@ -1,13 +1,15 @@
-// Level-3 Sobel row kernels: nine filters, each written once as a policy (a
+// Sobel row kernels at levels 3 and 4: nine filters, each written once as a policy (a
 // weight per window row forming one column value, a weight per column value
 // forming the result) and run through the role templates below. Vector steps
 // take 16 outputs on 256-bit vectors; every result fits a 16-bit lane, so
 // plain wrapping 16-bit arithmetic is exact.
 #include "prim_level.h"
+#if PRIM_SLOT == 3
 #include "sobel_s3.h"
-
-#if PRIM_SLOT != 3
-#error "these are the level-3 copies"
+#elif PRIM_SLOT == 4
+#include "sobel_s4.h"
+#else
+#error "these are the level-3 and level-4 copies"
 #endif
 
 #include <immintrin.h>
@@ -15,7 +17,9 @@
 #include <stdint.h>
 #include <string.h>
 
-namespace prim_sobel_s3 {
+#include <type_traits>
+
+namespace PRIM_S(prim_sobel) {
 namespace {
 
 // vw[i] weighs window row i - b, hw[k] the column value of column x - b + k.
@@ -77,7 +81,8 @@ __m256i mul_add(__m256i acc, __m256i v) {
   else if constexpr (W == 2) return _mm256_add_epi16(acc, _mm256_slli_epi16(v, 1));
   else if constexpr (W == -2) return _mm256_sub_epi16(acc, _mm256_slli_epi16(v, 1));
   else if constexpr (W == 4) return _mm256_add_epi16(acc, _mm256_slli_epi16(v, 2));
-  else return _mm256_add_epi16(acc, _mm256_mullo_epi16(v, _mm256_set1_epi16(static_cast<short>(W))));
+  else
+    return _mm256_add_epi16(acc, _mm256_mullo_epi16(v, _mm256_set1_epi16(static_cast<short>(W))));
 }
 
 __m256i widen16(const Prim8u* p) {
@@ -141,8 +146,98 @@ void vector_run(const Rows<K::b>& r, ptrdiff_t c, Prim8u* d, ptrdiff_t steps) {
     cur = next;
   }
   const __m256i next = vcolumns<K, true>(r, c - K::b + 16 * steps, zero);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * (steps - 1)), combine<K>(cur, next, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * (steps - 1)),
+                      combine<K>(cur, next, zero));
 }
+
+#if PRIM_SLOT == 4
+// ---- level 4's wide step: 32 outputs on 512-bit vectors ------------------------
+// Only the y-derivative interior kernels take it. Its helpers are always
+// inlined, so the 512-bit code stays inside those two kernels in every build.
+#define PRIM_SOBEL_WIDE [[gnu::always_inline]] inline
+
+template <int W>
+PRIM_SOBEL_WIDE __m512i mul_add(__m512i acc, __m512i v) {
+  if constexpr (W == 1) return _mm512_add_epi16(acc, v);
+  else if constexpr (W == -1) return _mm512_sub_epi16(acc, v);
+  else if constexpr (W == 2) return _mm512_add_epi16(acc, _mm512_slli_epi16(v, 1));
+  else if constexpr (W == -2) return _mm512_sub_epi16(acc, _mm512_slli_epi16(v, 1));
+  else if constexpr (W == 4) return _mm512_add_epi16(acc, _mm512_slli_epi16(v, 2));
+  else
+    return _mm512_add_epi16(acc, _mm512_mullo_epi16(v, _mm512_set1_epi16(static_cast<short>(W))));
+}
+
+PRIM_SOBEL_WIDE __m512i widen32(const Prim8u* p) {
+  return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+template <int N>
+PRIM_SOBEL_WIDE __m512i widen_few32(const Prim8u* p) {
+  uint32_t v = 0;
+  memcpy(&v, p, N);
+  return _mm512_cvtepu8_epi16(_mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(v))));
+}
+
+// Column values of the 32 columns from col on (Few: only the first 2b).
+template <class K, bool Few, int I = 0>
+PRIM_SOBEL_WIDE __m512i wide_columns(const Rows<K::b>& r, ptrdiff_t col, __m512i acc) {
+  if constexpr (I == 2 * K::b + 1) {
+    return acc;
+  } else {
+    if constexpr (K::vw[I] != 0) {
+      const Prim8u* p = r.at(I, col);
+      acc = mul_add<K::vw[I]>(acc, Few ? widen_few32<2 * K::b>(p) : widen32(p));
+    }
+    return wide_columns<K, Few, I + 1>(r, col, acc);
+  }
+}
+
+// Lanes n .. n+31 of the 64-lane pair (a, b), n <= 8: lanes 8 .. 39 joined
+// across the vectors, then each 128-bit lane shifted against a's.
+template <int N>
+PRIM_SOBEL_WIDE __m512i lanes_from(__m512i a, __m512i b) {
+  if constexpr (N == 0) {
+    return a;
+  } else {
+    const __m512i mid =
+        _mm512_permutex2var_epi64(a, _mm512_set_epi64(9, 8, 7, 6, 5, 4, 3, 2), b);
+    return _mm512_alignr_epi8(mid, a, 2 * N);
+  }
+}
+
+template <class K, int J = 0>
+PRIM_SOBEL_WIDE __m512i combine(__m512i cur, __m512i next, __m512i acc) {
+  if constexpr (J == 2 * K::b + 1) {
+    return acc;
+  } else {
+    if constexpr (K::hw[J] != 0) acc = mul_add<K::hw[J]>(acc, lanes_from<J>(cur, next));
+    return combine<K, J + 1>(cur, next, acc);
+  }
+}
+
+// steps x 32 outputs from output column c on, reading exactly window
+// columns c-b .. c+32*steps-1+b of each weighted row.
+template <class K>
+PRIM_SOBEL_WIDE void wide_run(const Rows<K::b>& r, ptrdiff_t c, Prim8u* d, ptrdiff_t steps) {
+  if (steps <= 0) return;
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i cur = wide_columns<K, false>(r, c - K::b, zero);
+  for (ptrdiff_t s = 1; s < steps; ++s) {
+    const __m512i next = wide_columns<K, false>(r, c - K::b + 32 * s, zero);
+    _mm512_storeu_si512(d + 64 * (s - 1), combine<K>(cur, next, zero));
+    cur = next;
+  }
+  const __m512i next = wide_columns<K, true>(r, c - K::b + 32 * steps, zero);
+  _mm512_storeu_si512(d + 64 * (steps - 1), combine<K>(cur, next, zero));
+}
+
+template <class K>
+constexpr bool takes_wide_steps = std::is_same_v<K, SobelY3> || std::is_same_v<K, SobelY5>;
+#else
+#define PRIM_SOBEL_WIDE inline
+template <class K>
+constexpr bool takes_wide_steps = false;
+#endif
 
 // ---- block kernel -------------------------------------------------------------
 
@@ -191,9 +286,11 @@ void block(const Prim8u* origin, int32_t srcStep, Prim8u* d, int32_t count) {
 
 // Outputs x0 .. x1-1 of a row whose whole window is in memory (centre is
 // the row's column 0): a block head up to the next 32-byte boundary of the
-// destination, one vector run, a block tail.
-template <class K>
-void memory_span(const Prim8u* centre, ptrdiff_t step, Prim8u* d, ptrdiff_t x0, ptrdiff_t x1) {
+// destination, one vector run, a block tail. Wide: the run takes 32 outputs
+// a step, then at most one 16-output step.
+template <class K, bool Wide = false>
+PRIM_SOBEL_WIDE void memory_span(const Prim8u* centre, ptrdiff_t step, Prim8u* d, ptrdiff_t x0,
+                                 ptrdiff_t x1) {
   constexpr int b = K::b;
   const Prim8u* corner = centre - b * step - b;  // window pixel (-b, -b) of output 0
   ptrdiff_t x = x0;
@@ -204,6 +301,13 @@ void memory_span(const Prim8u* centre, ptrdiff_t step, Prim8u* d, ptrdiff_t x0, 
     block<K>(corner + x, static_cast<int32_t>(step), d + 2 * x, static_cast<int32_t>(n));
     x += n;
   }
+#if PRIM_SLOT == 4
+  if constexpr (Wide) {
+    const ptrdiff_t wide = (x1 - x) / 32;
+    wide_run<K>(memory_rows<b>(centre, step), x, d + 2 * x, wide);
+    x += 32 * wide;
+  }
+#endif
   const ptrdiff_t steps = (x1 - x) / 16;
   vector_run<K>(memory_rows<b>(centre, step), x, d + 2 * x, steps);
   x += 16 * steps;
@@ -341,9 +445,10 @@ void sides(const Prim8u* above, int32_t srcStep, Prim8u* d, int32_t width, const
 }
 
 template <class K>
-void interior(const Prim8u* src, int32_t srcStep, Prim8u* d, int32_t dstStep, PrimSize size) {
+PRIM_SOBEL_WIDE void interior(const Prim8u* src, int32_t srcStep, Prim8u* d, int32_t dstStep,
+                              PrimSize size) {
   for (int32_t y = 0; y < size.height; ++y)
-    memory_span<K>(src + static_cast<ptrdiff_t>(y) * srcStep, srcStep,
+    memory_span<K, takes_wide_steps<K>>(src + static_cast<ptrdiff_t>(y) * srcStep, srcStep,
                    d + static_cast<ptrdiff_t>(y) * dstStep, 0, size.width);
 }
 
@@ -359,7 +464,7 @@ void small(const Prim8u* src, int32_t srcStep, Prim8u* d, int32_t dstStep, PrimS
       int acc = 0;
       for (int i = 0; i < n; ++i)
         if (K::vw[i] != 0)
-          acc += K::vw[i] * prim_sobel_border_pixel_s3(src, srcStep, roi, c, y - b + i,
+          acc += K::vw[i] * PRIM_S(prim_sobel_border_pixel)(src, srcStep, roi, c, y - b + i,
                                                        borderType, borderFlags, borderValue);
       return acc;
     };
@@ -378,100 +483,106 @@ void small(const Prim8u* src, int32_t srcStep, Prim8u* d, int32_t dstStep, PrimS
 Prim8u* bytes(Prim16s* p) { return reinterpret_cast<Prim8u*>(p); }
 
 }  // namespace
-}  // namespace prim_sobel_s3
+}  // namespace
 
-using namespace prim_sobel_s3;
+using namespace PRIM_S(prim_sobel);
 
 // The six 3x3 roles of a filter, then the six 5x5 roles where it has them.
-#define PRIM_SOBEL_ROLES_S3(name, K, mask)                                                      \
-  extern "C" void prim_##name##_interior_##mask##_s3(const Prim8u* src, int32_t srcStep,        \
+#define PRIM_SOBEL_ROLES(name, K, mask)                                                      \
+  extern "C" void PRIM_S(prim_##name##_interior_##mask)(const Prim8u* src, int32_t srcStep,        \
                                                      Prim16s* dst, int32_t dstStep,              \
                                                      PrimSize size) {                            \
     interior<K>(src, srcStep, bytes(dst), dstStep, size);                                       \
   }                                                                                              \
-  extern "C" void prim_##name##_block_##mask##_s3(const Prim8u* origin, int32_t srcStep,        \
+  extern "C" void PRIM_S(prim_##name##_block_##mask)(const Prim8u* origin, int32_t srcStep,        \
                                                   Prim16s* dst, int32_t count) {                \
     block<K>(origin, srcStep, bytes(dst), count);                                               \
   }                                                                                              \
-  extern "C" void prim_##name##_sides_##mask##_s3(const Prim8u* above, int32_t srcStep,         \
+  extern "C" void PRIM_S(prim_##name##_sides_##mask)(const Prim8u* above, int32_t srcStep,         \
                                                   Prim16s* dst, int32_t width,                  \
                                                   const Prim8u* left, const Prim8u* right) {    \
     sides<K>(above, srcStep, bytes(dst), width, left, right);                                   \
   }                                                                                              \
-  extern "C" void prim_##name##_small_##mask##_s3(                                              \
+  extern "C" void PRIM_S(prim_##name##_small_##mask)(                                              \
       const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep, PrimSize roi,          \
       int32_t borderType, int32_t borderFlags, Prim8u borderValue) {                            \
     small<K>(src, srcStep, bytes(dst), dstStep, roi, borderType, borderFlags, borderValue);     \
   }
 
-#define PRIM_SOBEL_EDGES3_S3(name, K)                                                           \
-  extern "C" void prim_##name##_top_3x3_s3(const Prim8u* src, int32_t srcStep,                  \
-                                           const Prim8u* outside, int32_t outsideAdvance,       \
-                                           Prim16s* dst, int32_t width, const Prim8u* left,     \
-                                           const Prim8u* right) {                               \
-    top3<K>(src, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);             \
-  }                                                                                              \
-  extern "C" void prim_##name##_bottom_3x3_s3(const Prim8u* above, int32_t srcStep,             \
-                                              const Prim8u* outside, int32_t outsideAdvance,    \
-                                              Prim16s* dst, int32_t width, const Prim8u* left,  \
-                                              const Prim8u* right) {                            \
-    bottom3<K>(above, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);        \
+#define PRIM_SOBEL_EDGES3(name, K)                                                         \
+  extern "C" void PRIM_S(prim_##name##_top_3x3)(                                           \
+      const Prim8u* src, int32_t srcStep, const Prim8u* outside, int32_t outsideAdvance,   \
+      Prim16s* dst, int32_t width, const Prim8u* left, const Prim8u* right) {              \
+    top3<K>(src, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);        \
+  }                                                                                        \
+  extern "C" void PRIM_S(prim_##name##_bottom_3x3)(                                        \
+      const Prim8u* above, int32_t srcStep, const Prim8u* outside, int32_t outsideAdvance, \
+      Prim16s* dst, int32_t width, const Prim8u* left, const Prim8u* right) {              \
+    bottom3<K>(above, srcStep, outside, outsideAdvance, bytes(dst), width, left, right);   \
   }
 
-#define PRIM_SOBEL_EDGES5_S3(name, K)                                                           \
-  extern "C" void prim_##name##_top_5x5_s3(                                                     \
-      const Prim8u* src, int32_t srcStep, const Prim8u* outsideUpper,                           \
-      const Prim8u* outsideLower, int32_t outsideAdvance, Prim16s* dst, int32_t dstStep,        \
-      int32_t width, const Prim8u* left, const Prim8u* right) {                                 \
-    top5<K>(src, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep,      \
-            width, left, right);                                                                \
-  }                                                                                              \
-  extern "C" void prim_##name##_bottom_5x5_s3(                                                  \
-      const Prim8u* above, int32_t srcStep, const Prim8u* outsideUpper,                         \
-      const Prim8u* outsideLower, int32_t outsideAdvance, Prim16s* dst, int32_t dstStep,        \
-      int32_t width, const Prim8u* left, const Prim8u* right) {                                 \
-    bottom5<K>(above, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep, \
-               width, left, right);                                                             \
+#define PRIM_SOBEL_EDGES5(name, K)                                                                \
+  extern "C" void PRIM_S(prim_##name##_top_5x5)(                                                  \
+      const Prim8u* src, int32_t srcStep, const Prim8u* outsideUpper, const Prim8u* outsideLower, \
+      int32_t outsideAdvance, Prim16s* dst, int32_t dstStep, int32_t width, const Prim8u* left,   \
+      const Prim8u* right) {                                                                      \
+    top5<K>(src, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep, width, \
+            left, right);                                                                         \
+  }                                                                                               \
+  extern "C" void PRIM_S(prim_##name##_bottom_5x5)(                                               \
+      const Prim8u* above, int32_t srcStep, const Prim8u* outsideUpper,                           \
+      const Prim8u* outsideLower, int32_t outsideAdvance, Prim16s* dst, int32_t dstStep,          \
+      int32_t width, const Prim8u* left, const Prim8u* right) {                                   \
+    bottom5<K>(above, srcStep, outsideUpper, outsideLower, outsideAdvance, bytes(dst), dstStep,   \
+               width, left, right);                                                               \
   }
 
-#define PRIM_SOBEL_GROUP12_S3(name, K3, K5)                                                     \
-  PRIM_SOBEL_ROLES_S3(name, K3, 3x3)                                                            \
-  PRIM_SOBEL_ROLES_S3(name, K5, 5x5)                                                            \
-  PRIM_SOBEL_EDGES3_S3(name, K3)                                                                \
-  PRIM_SOBEL_EDGES5_S3(name, K5)                                                                \
-  static const PrimSobelGroupS3 name##_group = {                                                \
-      prim_##name##_interior_3x3_s3, prim_##name##_block_3x3_s3,                                \
-      prim_##name##_interior_5x5_s3, prim_##name##_block_5x5_s3,                                \
-      prim_##name##_top_3x3_s3,      prim_##name##_top_5x5_s3,                                  \
-      prim_##name##_sides_3x3_s3,    prim_##name##_sides_5x5_s3,                                \
-      prim_##name##_bottom_3x3_s3,   prim_##name##_bottom_5x5_s3,                               \
-      prim_##name##_small_3x3_s3,    prim_##name##_small_5x5_s3};
+#define PRIM_SOBEL_GROUP12(name, K3, K5)                                    \
+  PRIM_SOBEL_ROLES(name, K3, 3x3)                                           \
+  PRIM_SOBEL_ROLES(name, K5, 5x5)                                           \
+  PRIM_SOBEL_EDGES3(name, K3)                                               \
+  PRIM_SOBEL_EDGES5(name, K5)                                               \
+  static const PrimSobelGroupS3 name##_group = {                            \
+      PRIM_S(prim_##name##_interior_3x3), PRIM_S(prim_##name##_block_3x3),  \
+      PRIM_S(prim_##name##_interior_5x5), PRIM_S(prim_##name##_block_5x5),  \
+      PRIM_S(prim_##name##_top_3x3),      PRIM_S(prim_##name##_top_5x5),    \
+      PRIM_S(prim_##name##_sides_3x3),    PRIM_S(prim_##name##_sides_5x5),  \
+      PRIM_S(prim_##name##_bottom_3x3),   PRIM_S(prim_##name##_bottom_5x5), \
+      PRIM_S(prim_##name##_small_3x3),    PRIM_S(prim_##name##_small_5x5)};
 
-#define PRIM_SOBEL_GROUP6_S3(name, K3)                                                          \
-  PRIM_SOBEL_ROLES_S3(name, K3, 3x3)                                                            \
-  PRIM_SOBEL_EDGES3_S3(name, K3)                                                                \
-  static const PrimSobelGroupS3 name##_group = {                                                \
-      prim_##name##_interior_3x3_s3, prim_##name##_block_3x3_s3, nullptr, nullptr,              \
-      prim_##name##_top_3x3_s3, nullptr, prim_##name##_sides_3x3_s3, nullptr,                   \
-      prim_##name##_bottom_3x3_s3, nullptr, prim_##name##_small_3x3_s3, nullptr};
+#define PRIM_SOBEL_GROUP6(name, K3)                                                 \
+  PRIM_SOBEL_ROLES(name, K3, 3x3)                                                   \
+  PRIM_SOBEL_EDGES3(name, K3)                                                       \
+  static const PrimSobelGroupS3 name##_group = {PRIM_S(prim_##name##_interior_3x3), \
+                                                PRIM_S(prim_##name##_block_3x3),    \
+                                                nullptr,                            \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_top_3x3),      \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_sides_3x3),    \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_bottom_3x3),   \
+                                                nullptr,                            \
+                                                PRIM_S(prim_##name##_small_3x3),    \
+                                                nullptr};
 
-PRIM_SOBEL_GROUP12_S3(sobel_y, SobelY3, SobelY5)
-PRIM_SOBEL_GROUP12_S3(sobel_x, SobelX3, SobelX5)
-PRIM_SOBEL_GROUP12_S3(sobel_neg_x, SobelNegX3, SobelNegX5)
-PRIM_SOBEL_GROUP12_S3(sobel_xx, SobelXX3, SobelXX5)
-PRIM_SOBEL_GROUP12_S3(sobel_yy, SobelYY3, SobelYY5)
-PRIM_SOBEL_GROUP6_S3(prewitt_neg_x, PrewittNegX3)
-PRIM_SOBEL_GROUP6_S3(prewitt_y, PrewittY3)
-PRIM_SOBEL_GROUP6_S3(scharr_x, ScharrX3)
-PRIM_SOBEL_GROUP6_S3(scharr_y, ScharrY3)
+PRIM_SOBEL_GROUP12(sobel_y, SobelY3, SobelY5)
+PRIM_SOBEL_GROUP12(sobel_x, SobelX3, SobelX5)
+PRIM_SOBEL_GROUP12(sobel_neg_x, SobelNegX3, SobelNegX5)
+PRIM_SOBEL_GROUP12(sobel_xx, SobelXX3, SobelXX5)
+PRIM_SOBEL_GROUP12(sobel_yy, SobelYY3, SobelYY5)
+PRIM_SOBEL_GROUP6(prewitt_neg_x, PrewittNegX3)
+PRIM_SOBEL_GROUP6(prewitt_y, PrewittY3)
+PRIM_SOBEL_GROUP6(scharr_x, ScharrX3)
+PRIM_SOBEL_GROUP6(scharr_y, ScharrY3)
 
-#undef PRIM_SOBEL_ROLES_S3
-#undef PRIM_SOBEL_EDGES3_S3
-#undef PRIM_SOBEL_EDGES5_S3
-#undef PRIM_SOBEL_GROUP12_S3
-#undef PRIM_SOBEL_GROUP6_S3
+#undef PRIM_SOBEL_ROLES
+#undef PRIM_SOBEL_EDGES3
+#undef PRIM_SOBEL_EDGES5
+#undef PRIM_SOBEL_GROUP12
+#undef PRIM_SOBEL_GROUP6
 
-extern "C" const PrimSobelGroupS3* const prim_sobel_groups_s3[prim_sobel_group_count_s3] = {
+extern "C" const PrimSobelGroupS3* const PRIM_S(prim_sobel_groups)[prim_sobel_group_count_s3] = {
     &sobel_neg_x_group, &sobel_y_group,  &scharr_x_group,    &scharr_y_group,
     &prewitt_neg_x_group, &prewitt_y_group, nullptr,          nullptr,
     &sobel_xx_group,      &sobel_yy_group,  &sobel_x_group};

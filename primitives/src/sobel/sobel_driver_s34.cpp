@@ -1,19 +1,21 @@
-// Level-3 Sobel filters: argument checks, then the row driver, which splits
+// Sobel filters at levels 3 and 4: argument checks, then the row driver, which splits
 // the region into top, middle and bottom bands and hands each to a kernel of
 // one group. No work buffer: the constant block and the side bytes live in
 // the call's frame.
 #include "prim_level.h"
+#if PRIM_SLOT == 3
 #include "sobel_s3.h"
-
-#if PRIM_SLOT != 3
-#error "these are the level-3 copies"
+#elif PRIM_SLOT == 4
+#include "sobel_s4.h"
+#else
+#error "these are the level-3 and level-4 copies"
 #endif
 
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
-namespace prim_sobel_s3 {
+namespace PRIM_S(prim_sobel) {
 namespace {
 
 PrimStatus check(const Prim8u* src, const Prim16s* dst, int32_t dstStep, PrimSize roi,
@@ -57,7 +59,7 @@ void outside_side_bytes(const Call& c, Prim8u* side, int b, int at, int from) {
 
 void run3(const Call& c) {
   const PrimSobelGroupS3& g = *c.g;
-  const PrimSobelBorderRowsS3 build = prim_sobel_border_rows_3x3_s3[c.index & 7];
+  const PrimSobelBorderRowsS3 build = PRIM_S(prim_sobel_border_rows_3x3)[c.index & 7];
   Prim8u left[3], right[3];
   const bool mirror = c.index == prim_border_mirror;
   ptrdiff_t y = 0;
@@ -104,7 +106,7 @@ void run3(const Call& c) {
 
 void run5(const Call& c) {
   const PrimSobelGroupS3& g = *c.g;
-  const PrimSobelBorderRowsS3 build = prim_sobel_border_rows_5x5_s3[c.index & 7];
+  const PrimSobelBorderRowsS3 build = PRIM_S(prim_sobel_border_rows_5x5)[c.index & 7];
   Prim8u left[12], right[12];
   const bool mirror = c.index == prim_border_mirror;
   const bool constant = c.index == prim_border_constant;
@@ -180,46 +182,48 @@ PrimStatus run(const PrimSobelGroupS3& g, const Prim8u* src, int32_t srcStep, Pr
 }
 
 }  // namespace
-}  // namespace prim_sobel_s3
+}  // namespace
 
-using namespace prim_sobel_s3;
+using namespace PRIM_S(prim_sobel);
 
 enum { group_y = 1, group_x = 10 };
 
-extern "C" PrimStatus prim_sobel_run_group_s3(int32_t group, const Prim8u* src, int32_t srcStep,
-                                              Prim16s* dst, int32_t dstStep, PrimSize roi,
-                                              PrimMaskSize mask, PrimBorderType borderType,
-                                              Prim8u borderValue, Prim8u* buffer) {
+extern "C" PrimStatus PRIM_S(prim_sobel_run_group)(int32_t group, const Prim8u* src,
+                                                   int32_t srcStep, Prim16s* dst, int32_t dstStep,
+                                                   PrimSize roi, PrimMaskSize mask,
+                                                   PrimBorderType borderType, Prim8u borderValue,
+                                                   Prim8u* buffer) {
   const PrimStatus st = check(src, dst, dstStep, roi, mask, borderType, buffer);
   if (st != prim_ok) return st;
-  if (group < 0 || group >= prim_sobel_group_count_s3 || prim_sobel_groups_s3[group] == nullptr)
+  if (group < 0 || group >= prim_sobel_group_count_s3 ||
+      PRIM_S(prim_sobel_groups)[group] == nullptr)
     return prim_err_data_type;
-  const PrimSobelGroupS3& g = *prim_sobel_groups_s3[group];
+  const PrimSobelGroupS3& g = *PRIM_S(prim_sobel_groups)[group];
   if (mask == prim_mask_5x5 && g.small5 == nullptr) return prim_err_mask_size;
   return run(g, src, srcStep, dst, dstStep, roi, mask, borderType, borderValue);
 }
 
-extern "C" PrimStatus prim_sobel_y_border_8u16s_s3(const Prim8u* src, int32_t srcStep,
+extern "C" PrimStatus PRIM_S(prim_sobel_y_border_8u16s)(const Prim8u* src, int32_t srcStep,
                                                    Prim16s* dst, int32_t dstStep, PrimSize roi,
                                                    PrimMaskSize mask, PrimBorderType borderType,
                                                    Prim8u borderValue, Prim8u* buffer) {
   const PrimStatus st = check(src, dst, dstStep, roi, mask, borderType, buffer);
   if (st != prim_ok) return st;
-  return run(*prim_sobel_groups_s3[group_y], src, srcStep, dst, dstStep, roi, mask, borderType,
+  return run(*PRIM_S(prim_sobel_groups)[group_y], src, srcStep, dst, dstStep, roi, mask, borderType,
              borderValue);
 }
 
-extern "C" PrimStatus prim_sobel_x_border_8u16s_s3(const Prim8u* src, int32_t srcStep,
+extern "C" PrimStatus PRIM_S(prim_sobel_x_border_8u16s)(const Prim8u* src, int32_t srcStep,
                                                    Prim16s* dst, int32_t dstStep, PrimSize roi,
                                                    PrimMaskSize mask, PrimBorderType borderType,
                                                    Prim8u borderValue, Prim8u* buffer) {
   const PrimStatus st = check(src, dst, dstStep, roi, mask, borderType, buffer);
   if (st != prim_ok) return st;
-  return run(*prim_sobel_groups_s3[group_x], src, srcStep, dst, dstStep, roi, mask, borderType,
+  return run(*PRIM_S(prim_sobel_groups)[group_x], src, srcStep, dst, dstStep, roi, mask, borderType,
              borderValue);
 }
 
-extern "C" PrimStatus prim_sobel_buffer_size_body_s3(PrimSize roi, PrimMaskSize mask,
+extern "C" PrimStatus PRIM_S(prim_sobel_buffer_size_body)(PrimSize roi, PrimMaskSize mask,
                                                      PrimDataType srcType, PrimDataType dstType,
                                                      int32_t channels, int32_t* bufferSize) {
   if (bufferSize == nullptr) return prim_err_null_ptr;
@@ -244,15 +248,15 @@ extern "C" PrimStatus prim_sobel_buffer_size_body_s3(PrimSize roi, PrimMaskSize 
   return prim_err_data_type;
 }
 
-extern "C" PrimStatus prim_sobel_y_buffer_size_s3(PrimSize roi, PrimMaskSize mask,
+extern "C" PrimStatus PRIM_S(prim_sobel_y_buffer_size)(PrimSize roi, PrimMaskSize mask,
                                                   PrimDataType srcType, PrimDataType dstType,
                                                   int32_t channels, int32_t* bufferSize) {
-  return prim_sobel_buffer_size_body_s3(roi, mask, srcType, dstType, channels, bufferSize);
+  return PRIM_S(prim_sobel_buffer_size_body)(roi, mask, srcType, dstType, channels, bufferSize);
 }
 
-extern "C" PrimStatus prim_sobel_x_buffer_size_s3(PrimSize roi, PrimMaskSize mask,
+extern "C" PrimStatus PRIM_S(prim_sobel_x_buffer_size)(PrimSize roi, PrimMaskSize mask,
                                                   PrimDataType srcType, PrimDataType dstType,
                                                   int32_t channels, int32_t* bufferSize) {
   if (srcType == prim_type_16s) return prim_err_data_type;
-  return prim_sobel_buffer_size_body_s3(roi, mask, srcType, dstType, channels, bufferSize);
+  return PRIM_S(prim_sobel_buffer_size_body)(roi, mask, srcType, dstType, channels, bufferSize);
 }

@@ -1,15 +1,21 @@
-// Level-3 Sobel border handling: the builders of the side bytes beside each
+// Sobel border handling at levels 3 and 4: the builders of the side bytes beside each
 // row and the fetch of one pixel anywhere around the region.
 #include "prim_level.h"
+#if PRIM_SLOT == 3
 #include "sobel_s3.h"
-
-#if PRIM_SLOT != 3
-#error "these are the level-3 copies"
+#elif PRIM_SLOT == 4
+#include "sobel_s4.h"
+#else
+#error "these are the level-3 and level-4 copies"
 #endif
 
 #include <stddef.h>
 
-namespace prim_sobel_s3 {
+#if PRIM_SLOT == 4
+#include <immintrin.h>
+#endif
+
+namespace PRIM_S(prim_sobel) {
 namespace {
 
 enum Rule { constant, replicate, mirror, mirror_edge };
@@ -28,12 +34,52 @@ ptrdiff_t outside_column(ptrdiff_t l, ptrdiff_t w) {
   else return 2 * w - 1 - l;
 }
 
+#if PRIM_SLOT == 4
+// The n bytes from p on set to v by byte-masked 16-byte stores: the lanes at
+// or beyond n stay untouched, so nothing past the run is written. This and
+// its callers are inlined in every build, so the mask registers stay inside
+// the constant builders.
+#define PRIM_SOBEL_MASKED [[gnu::always_inline]] inline
+PRIM_SOBEL_MASKED void fill_masked(Prim8u* p, ptrdiff_t n, Prim8u v) {
+  const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+  for (; n > 0; n -= 16, p += 16) {
+    const __mmask16 lanes = n >= 16 ? static_cast<__mmask16>(0xFFFF)
+                                    : static_cast<__mmask16>((1u << n) - 1);
+    _mm_mask_storeu_epi8(p, lanes, value);
+  }
+}
+
+// One side of a run of rows: its real outside columns where they are in
+// memory, else the border value in every position.
+template <int B>
+PRIM_SOBEL_MASKED void constant_side(const Prim8u* src, ptrdiff_t step, ptrdiff_t first,
+                                     bool in_memory, Prim8u* side, int32_t rows, Prim8u value) {
+  if (!in_memory) {
+    fill_masked(side, static_cast<ptrdiff_t>(B) * rows, value);
+    return;
+  }
+  for (int32_t r = 0; r < rows; ++r)
+    for (int i = 0; i < B; ++i) side[B * r + i] = src[r * step + first + i];
+}
+#else
+#define PRIM_SOBEL_MASKED inline
+#endif
+
 template <Rule R, int B>
-void border_rows(const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left, Prim8u* right,
-                 int32_t borderValue, int32_t borderFlags, int32_t rows) {
+PRIM_SOBEL_MASKED void border_rows(const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left,
+                                   Prim8u* right, int32_t borderValue, int32_t borderFlags,
+                                   int32_t rows) {
   const bool left_in = (borderFlags & prim_border_in_mem_left) != 0;
   const bool right_in = (borderFlags & prim_border_in_mem_right) != 0;
   const ptrdiff_t w = width;
+#if PRIM_SLOT == 4
+  if constexpr (R == constant) {
+    const auto value = static_cast<Prim8u>(borderValue);
+    constant_side<B>(src, srcStep, -B, left_in, left, rows, value);
+    constant_side<B>(src, srcStep, w, right_in, right, rows, value);
+    return;
+  }
+#endif
   for (int32_t r = 0; r < rows; ++r) {
     const Prim8u* row = src + static_cast<ptrdiff_t>(r) * srcStep;
     for (int i = 0; i < B; ++i) {
@@ -70,38 +116,38 @@ ptrdiff_t reflected(ptrdiff_t c, ptrdiff_t n, int rule, bool low, bool high) {
 }
 
 }  // namespace
-}  // namespace prim_sobel_s3
+}  // namespace
 
-using namespace prim_sobel_s3;
+using namespace PRIM_S(prim_sobel);
 
-#define PRIM_SOBEL_BUILDER_S3(name, rule, b)                                                   \
-  extern "C" void prim_sobel_border_rows_##name##_s3(                                         \
+#define PRIM_SOBEL_BUILDER(name, rule, b)                                                   \
+  extern "C" void PRIM_S(prim_sobel_border_rows_##name)(                                         \
       const Prim8u* src, int32_t srcStep, int32_t width, Prim8u* left, Prim8u* right,          \
       int32_t borderValue, int32_t borderFlags, int32_t rows) {                                \
     border_rows<rule, b>(src, srcStep, width, left, right, borderValue, borderFlags, rows);    \
   }
-PRIM_SOBEL_BUILDER_S3(constant_3x3, constant, 1)
-PRIM_SOBEL_BUILDER_S3(replicate_3x3, replicate, 1)
-PRIM_SOBEL_BUILDER_S3(mirror_3x3, mirror, 1)
-PRIM_SOBEL_BUILDER_S3(constant_5x5, constant, 2)
-PRIM_SOBEL_BUILDER_S3(replicate_5x5, replicate, 2)
-PRIM_SOBEL_BUILDER_S3(mirror_5x5, mirror, 2)
-PRIM_SOBEL_BUILDER_S3(mirror_edge_5x5, mirror_edge, 2)
-#undef PRIM_SOBEL_BUILDER_S3
+PRIM_SOBEL_BUILDER(constant_3x3, constant, 1)
+PRIM_SOBEL_BUILDER(replicate_3x3, replicate, 1)
+PRIM_SOBEL_BUILDER(mirror_3x3, mirror, 1)
+PRIM_SOBEL_BUILDER(constant_5x5, constant, 2)
+PRIM_SOBEL_BUILDER(replicate_5x5, replicate, 2)
+PRIM_SOBEL_BUILDER(mirror_5x5, mirror, 2)
+PRIM_SOBEL_BUILDER(mirror_edge_5x5, mirror_edge, 2)
+#undef PRIM_SOBEL_BUILDER
 
-extern "C" const PrimSobelBorderRowsS3 prim_sobel_border_rows_3x3_s3[8] = {
-    prim_sobel_border_rows_constant_3x3_s3,  prim_sobel_border_rows_replicate_3x3_s3,
-    prim_sobel_border_rows_constant_3x3_s3,  prim_sobel_border_rows_mirror_3x3_s3,
-    prim_sobel_border_rows_replicate_3x3_s3, prim_sobel_border_rows_constant_3x3_s3,
-    prim_sobel_border_rows_constant_3x3_s3,  prim_sobel_border_rows_constant_3x3_s3};
+extern "C" const PrimSobelBorderRowsS3 PRIM_S(prim_sobel_border_rows_3x3)[8] = {
+    PRIM_S(prim_sobel_border_rows_constant_3x3),  PRIM_S(prim_sobel_border_rows_replicate_3x3),
+    PRIM_S(prim_sobel_border_rows_constant_3x3),  PRIM_S(prim_sobel_border_rows_mirror_3x3),
+    PRIM_S(prim_sobel_border_rows_replicate_3x3), PRIM_S(prim_sobel_border_rows_constant_3x3),
+    PRIM_S(prim_sobel_border_rows_constant_3x3),  PRIM_S(prim_sobel_border_rows_constant_3x3)};
 
-extern "C" const PrimSobelBorderRowsS3 prim_sobel_border_rows_5x5_s3[8] = {
-    prim_sobel_border_rows_constant_5x5_s3,    prim_sobel_border_rows_replicate_5x5_s3,
-    prim_sobel_border_rows_constant_5x5_s3,    prim_sobel_border_rows_mirror_5x5_s3,
-    prim_sobel_border_rows_mirror_edge_5x5_s3, prim_sobel_border_rows_constant_5x5_s3,
-    prim_sobel_border_rows_constant_5x5_s3,    prim_sobel_border_rows_constant_5x5_s3};
+extern "C" const PrimSobelBorderRowsS3 PRIM_S(prim_sobel_border_rows_5x5)[8] = {
+    PRIM_S(prim_sobel_border_rows_constant_5x5),    PRIM_S(prim_sobel_border_rows_replicate_5x5),
+    PRIM_S(prim_sobel_border_rows_constant_5x5),    PRIM_S(prim_sobel_border_rows_mirror_5x5),
+    PRIM_S(prim_sobel_border_rows_mirror_edge_5x5), PRIM_S(prim_sobel_border_rows_constant_5x5),
+    PRIM_S(prim_sobel_border_rows_constant_5x5),    PRIM_S(prim_sobel_border_rows_constant_5x5)};
 
-extern "C" int32_t prim_sobel_border_pixel_s3(const Prim8u* src, int32_t srcStep, PrimSize roi,
+extern "C" int32_t PRIM_S(prim_sobel_border_pixel)(const Prim8u* src, int32_t srcStep, PrimSize roi,
                                               int32_t x, int32_t y, int32_t borderType,
                                               int32_t borderFlags, Prim8u borderValue) {
   const ptrdiff_t step = srcStep;
