@@ -166,14 +166,21 @@ TEST(PrimVecSet, EveryLevelMatchesTheReference) {
     fill_sweep(small_sizes(), kOffsetsAll, 0x5C, 1, [&](uint8_t* p, size_t n) {
       return set8[k](0x7F5C, p, static_cast<int32_t>(n));
     });
-    const size_t point = k <= 1 ? 0x80000 : 0x200000;
-    fill_sweep(around(point, 70, 140), kOffsetsFew, 0xC3, 1, [&](uint8_t* p, size_t n) {
-      return set8[k](-61, p, static_cast<int32_t>(n));  // -61 is 0x...C3
-    });
     uint8_t b = 9;
     EXPECT_EQ(set8[k](1, nullptr, 1), prim_err_null_ptr);
     EXPECT_EQ(set8[k](1, &b, 0), prim_err_size);
     EXPECT_EQ(b, 9);
+  });
+}
+
+TEST(PrimVecSet, AroundTheStreamingSwitch) {
+  FakeCpu cpu = small_cache_cpu();
+  FakeCpuScope scope(cpu);
+  for_each_level(0, 4, [&](int k) {
+    const size_t point = k <= 1 ? 0x80000 : 0x200000;
+    fill_sweep(around(point, 70, 140), kOffsetsFew, 0xC3, 1, [&](uint8_t* p, size_t n) {
+      return set8[k](-61, p, static_cast<int32_t>(n));  // -61 is 0x...C3
+    });
   });
 }
 

@@ -69,7 +69,11 @@ int max_level();
 // PRIM_TEST_MIN_LEVEL skips the levels below it (for slow emulators that
 // only need to try the highest level).
 int min_level();
-inline bool level_available(int level) { return level >= min_level() && level <= max_level(); }
+// PRIM_TEST_LEVELS (digits, such as "0,4") runs only the levels it names.
+bool level_listed(int level);
+inline bool level_available(int level) {
+  return level >= min_level() && level <= max_level() && level_listed(level);
+}
 std::string level_name(int level);
 
 // Fills with a pattern that differs from byte to byte and from seed to seed.
