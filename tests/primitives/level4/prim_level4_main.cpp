@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
   // Level 0 runs beside level 4 so that each case compares both with the
   // plain reference; the levels between add nothing here and cost minutes.
   setenv("PRIM_TEST_LEVELS", "0,4", 0);
-  if (getpid() == 1) prim_level4::run_as_init(run_cases);
+  if (getpid() == 1) {
+    // Emulated: the widest sweeps take a sample, or the run takes an hour.
+    setenv("PRIM_TEST_THIN_SWEEPS", "1", 0);
+    prim_level4::run_as_init(run_cases);
+  }
   return run_cases();
 }

@@ -123,13 +123,15 @@ RC
 echo c > bochs.rc  # Debian's Bochs starts in its debugger
 say "booting Bochs ($cpu_model, at most $cap s), serial log $log"
 
-TERM=vt100 timeout "$cap" bochs -q -f bochsrc -rc bochs.rc < /dev/null > bochs.out 2>&1 &
+TERM=vt100 bochs -q -f bochsrc -rc bochs.rc < /dev/null > bochs.out 2>&1 &
 bochs_pid=$!
-trap 'kill "$bochs_pid" 2> /dev/null || true' EXIT
+# Bochs ignores SIGTERM.
+trap 'kill -KILL "$bochs_pid" 2> /dev/null || true' EXIT
 # The power-off after the last line ends Bochs (with exit code 1, so its code
 # says nothing). A panic restarts the machine: stop there instead of booting
 # again until the cap.
 reason="Bochs ended"
+deadline=$(($(date +%s) + cap))
 while kill -0 "$bochs_pid" 2> /dev/null; do
   sleep 2
   if [ -f "$log" ] && tr -d '\r' < "$log" | grep -a -q -E 'Kernel panic|^prim-level4: (PASS|FAIL)'; then
@@ -137,13 +139,16 @@ while kill -0 "$bochs_pid" 2> /dev/null; do
     reason="the guest finished"
     break
   fi
+  if [ "$(date +%s)" -ge "$deadline" ]; then
+    reason="stopped after $cap s"
+    break
+  fi
 done
-kill "$bochs_pid" 2> /dev/null || true
+kill -KILL "$bochs_pid" 2> /dev/null || true
 rc=0
-wait "$bochs_pid" || rc=$?
-[ "$rc" = 124 ] && reason="stopped after $cap s"
+wait "$bochs_pid" 2> /dev/null || rc=$?
 if [ ! -s "$log" ]; then
-  tail -n 5 bochs.out | tr -cd '[:print:]\n' || true
+  tr -cd '[:print:]\n' < bochs.out | grep -a -E '>>PANIC<<|^[0-9]+e\[' | tail -n 5 || true
   fail "Bochs did not start: no serial output (exit code $rc, see $work/bochs.out)"
 fi
 judge "$reason"

@@ -131,6 +131,11 @@ bool level_listed(int level) {
   return level >= 0 && level <= 4 && ((listed >> level) & 1u) != 0;
 }
 
+bool thin_sweeps() {
+  static const bool thin = std::getenv("PRIM_TEST_THIN_SWEEPS") != nullptr;
+  return thin;
+}
+
 std::string level_name(int level) {
   static const char* const names[] = {"level 0 (SSE2)", "level 1 (SSE4.2)", "level 2 (AVX)",
                                       "level 3 (AVX2)", "level 4 (AVX-512)"};

@@ -75,6 +75,9 @@ inline bool level_available(int level) {
   return level >= min_level() && level <= max_level() && level_listed(level);
 }
 std::string level_name(int level);
+// PRIM_TEST_THIN_SWEEPS asks the widest sweeps for a sample of their sizes
+// and alignments, for emulators a hundred times slower than the processor.
+bool thin_sweeps();
 
 // Fills with a pattern that differs from byte to byte and from seed to seed.
 void fill_pattern(std::span<uint8_t> bytes, uint32_t seed);
