@@ -132,8 +132,12 @@ trap 'kill -KILL "$bochs_pid" 2> /dev/null || true' EXIT
 # again until the cap.
 reason="Bochs ended"
 deadline=$(($(date +%s) + cap))
+booted=""
 while kill -0 "$bochs_pid" 2> /dev/null; do
   sleep 2
+  if [ -z "$booted" ] && [ -f "$log" ] && grep -a -q '^prim-level4: dispatch chose' "$log"; then
+    booted=$(($(date +%s) - start))
+  fi
   if [ -f "$log" ] && tr -d '\r' < "$log" | grep -a -q -E 'Kernel panic|^prim-level4: (PASS|FAIL)'; then
     sleep 5
     reason="the guest finished"
@@ -151,4 +155,4 @@ if [ ! -s "$log" ]; then
   tr -cd '[:print:]\n' < bochs.out | grep -a -E '>>PANIC<<|^[0-9]+e\[' | tail -n 5 || true
   fail "Bochs did not start: no serial output (exit code $rc, see $work/bochs.out)"
 fi
-judge "$reason"
+judge "$reason${booted:+, the program started after $booted s}"
