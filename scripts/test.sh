@@ -16,7 +16,7 @@ bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -g" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g" \
   -DPQ_WERROR=$werror
 # Level 4 (AVX-512) in the background beside the other tests: natively where
-# the processor has it, else in an emulated machine (about ten minutes).
+# the processor has it, else in an emulated machine (six to eight minutes here).
 level4_log=build/level4.log
 bash tests/primitives/level4/run_level4.sh build/release build/level4 > "$level4_log" 2>&1 &
 level4_pid=$!
