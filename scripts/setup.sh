@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the program need.
 # Safe to run again: apt-get skips what is already installed.
+# --tests adds the packages that only the tests need (scripts/test.sh passes it).
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,20 @@ packages=(
   # test-only helpers
   libcpp-httplib-dev qemu-user clang libclang-rt-14-dev
 )
+
+# Only for the tests: the emulated AVX-512 machine that runs level 4 where the
+# processor lacks it (tests/primitives/level4/run_level4.sh). Its kernel is
+# fetched by that script with apt-get download and never installed.
+test_packages=(
+  bochs bochs-term bochsbios vgabios grub-pc-bin xorriso mtools cpio
+)
+
+for arg in "$@"; do
+  case $arg in
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

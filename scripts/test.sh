@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 jobs=$(nproc)
 werror=OFF
@@ -15,6 +15,13 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -g" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g" \
   -DPQ_WERROR=$werror
+# Level 4 (AVX-512) in the background beside the other tests: natively where
+# the processor has it, else in an emulated machine (six to eight minutes here).
+level4_log=build/level4.log
+bash tests/primitives/level4/run_level4.sh build/release build/level4 > "$level4_log" 2>&1 &
+level4_pid=$!
+trap 'kill "$level4_pid" 2> /dev/null || true' EXIT
+
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=Debug \
@@ -22,3 +29,12 @@ bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DPQ_SANITIZE=ON -DPQ_BUILD_BENCH=OFF -DPQ_WERROR=$werror
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE no-sanitize
+
+level4_rc=0
+wait "$level4_pid" || level4_rc=$?
+trap - EXIT
+cat "$level4_log"
+if [ "$level4_rc" -ne 0 ]; then
+  echo "level-4 run failed (exit code $level4_rc); logs in build/level4/" >&2
+  exit 1
+fi

@@ -91,8 +91,10 @@ TEST(AbsDiff, EveryLevelMatchesAtEveryWidthAndMisalignment) {
   std::mt19937 rng(4242);
   std::uniform_int_distribution<int> byte(0, 255);
   const std::vector<int> levels = levels_here();
-  for (int w = 1; w <= 200; ++w)
-    for (int off = 0; off < 64; ++off) {
+  // Thinned: widths past 70 in steps of 7, and a tenth of the offsets.
+  const bool thin = prim_test::thin_sweeps();
+  for (int w = 1; w <= 200; w += (thin && w >= 70) ? 7 : 1)
+    for (int off = 0; off < 64; off += thin ? 7 : 1) {
       // dst and src2 take other offsets, so pointers misalign differently.
       Plane a(w, off), b(w, (off * 7 + 3) % 64), d(w, (off * 13 + 5) % 64);
       ASSERT_EQ(reinterpret_cast<uintptr_t>(a.at(0)) % 64, static_cast<uintptr_t>(off));

@@ -123,8 +123,13 @@ std::vector<Shape> sweep_shapes(bool nonPositiveSteps)
         steps.push_back(0);
         steps.push_back(-(w + 5));
       }
-      for (int32_t step : steps) {
-        for (size_t off : offsets) shapes.push_back({w, h, step, off, false});
+      for (size_t i = 0; i < steps.size(); ++i) {
+        const int32_t step = steps[i];
+        // Thinned: one head offset per shape, a different one each time.
+        if (prim_test::thin_sweeps())
+          shapes.push_back({w, h, step, offsets[(static_cast<size_t>(w) + h + i) % 8], false});
+        else
+          for (size_t off : offsets) shapes.push_back({w, h, step, off, false});
         shapes.push_back({w, h, step, 0, true});
       }
     }
@@ -133,6 +138,7 @@ std::vector<Shape> sweep_shapes(bool nonPositiveSteps)
   // the count's merge bound.
   for (int32_t w : {4479, 4480, 4481, 4482, 8159, 8160, 8161, 8162, 8192, 8193, 16320, 16321, 16353})
     for (size_t off : {size_t{0}, size_t{1}, size_t{17}, size_t{32}}) {
+      if (prim_test::thin_sweeps() && (off == 1 || off == 32)) continue;
       shapes.push_back({w, 3, w, off, false});
       shapes.push_back({w, 2, w + 3, off, false});
       shapes.push_back({w, 2, w + 3, 0, true});

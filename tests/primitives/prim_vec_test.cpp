@@ -53,7 +53,8 @@ FakeCpu small_cache_cpu() {
 
 std::vector<size_t> small_sizes() {
   std::vector<size_t> v;
-  for (size_t n = 1; n <= 300; ++n) v.push_back(n);
+  for (size_t n = 1; n <= 300; ++n)
+    if (!thin_sweeps() || n <= 70 || n % 64 <= 1 || n % 64 == 63) v.push_back(n);
   for (size_t n : {383, 384, 385, 511, 512, 513, 1000, 4095, 4096, 4097}) v.push_back(n);
   return v;
 }
@@ -64,12 +65,13 @@ std::vector<size_t> around(size_t point, size_t below = 80, size_t above = 80) {
   return v;
 }
 
-// Every alignment within a 64-byte line.
-const std::vector<size_t> kOffsetsAll = [] {
+// Every alignment within a 64-byte line (a sample of them when thinned).
+std::vector<size_t> all_offsets() {
+  if (thin_sweeps()) return {0, 1, 2, 3, 4, 7, 8, 12, 15, 16, 31, 32, 33, 48, 62, 63};
   std::vector<size_t> v;
   for (size_t o = 0; o < 64; ++o) v.push_back(o);
   return v;
-}();
+}
 const size_t kOffsetsFew[] = {0, 1, 8, 15, 16, 31, 48};
 
 // A byte fill of n bytes (at offset, or ending at the trailing guard page)
@@ -103,7 +105,7 @@ void fill_sweep(const std::vector<size_t>& sizes, std::span<const size_t> offset
 // rounded to the element size.
 std::vector<size_t> element_offsets(size_t unit) {
   std::vector<size_t> v;
-  for (size_t o : kOffsetsAll)
+  for (size_t o : all_offsets())
     if (o % unit == 0) v.push_back(o);
   return v;
 }
@@ -112,7 +114,7 @@ TEST(PrimVecZero, EveryLevelMatchesTheReference) {
   FakeCpu cpu = small_cache_cpu();
   FakeCpuScope scope(cpu);
   for_each_level(0, 4, [&](int k) {
-    fill_sweep(small_sizes(), kOffsetsAll, 0, 1, [&](uint8_t* p, size_t n) {
+    fill_sweep(small_sizes(), all_offsets(), 0, 1, [&](uint8_t* p, size_t n) {
       return zero8[k](p, static_cast<int32_t>(n));
     });
     fill_sweep(small_sizes(), element_offsets(2), 0, 2, [&](uint8_t* p, size_t n) {
@@ -163,17 +165,24 @@ TEST(PrimVecSet, EveryLevelMatchesTheReference) {
   FakeCpuScope scope(cpu);
   for_each_level(0, 4, [&](int k) {
     // Only the low 8 bits of the value count.
-    fill_sweep(small_sizes(), kOffsetsAll, 0x5C, 1, [&](uint8_t* p, size_t n) {
+    fill_sweep(small_sizes(), all_offsets(), 0x5C, 1, [&](uint8_t* p, size_t n) {
       return set8[k](0x7F5C, p, static_cast<int32_t>(n));
-    });
-    const size_t point = k <= 1 ? 0x80000 : 0x200000;
-    fill_sweep(around(point, 70, 140), kOffsetsFew, 0xC3, 1, [&](uint8_t* p, size_t n) {
-      return set8[k](-61, p, static_cast<int32_t>(n));  // -61 is 0x...C3
     });
     uint8_t b = 9;
     EXPECT_EQ(set8[k](1, nullptr, 1), prim_err_null_ptr);
     EXPECT_EQ(set8[k](1, &b, 0), prim_err_size);
     EXPECT_EQ(b, 9);
+  });
+}
+
+TEST(PrimVecSet, AroundTheStreamingSwitch) {
+  FakeCpu cpu = small_cache_cpu();
+  FakeCpuScope scope(cpu);
+  for_each_level(0, 4, [&](int k) {
+    const size_t point = k <= 1 ? 0x80000 : 0x200000;
+    fill_sweep(around(point, 70, 140), kOffsetsFew, 0xC3, 1, [&](uint8_t* p, size_t n) {
+      return set8[k](-61, p, static_cast<int32_t>(n));  // -61 is 0x...C3
+    });
   });
 }
 
@@ -195,11 +204,15 @@ void check_copy(int k, size_t n, size_t src_off, size_t dst_off, Placement place
 TEST(PrimVecCopy, EveryLevelMatchesTheReference) {
   FakeCpu cpu = small_cache_cpu();
   FakeCpuScope scope(cpu);
-  const size_t offsets[] = {0, 1, 2, 3, 4, 5, 8, 12, 15, 16, 20, 24, 28, 31, 32};
+  const std::vector<size_t> offsets =
+      thin_sweeps() ? std::vector<size_t>{0, 1, 4, 15, 16, 31}
+                    : std::vector<size_t>{0, 1, 2, 3, 4, 5, 8, 12, 15, 16, 20, 24, 28, 31, 32};
+  const std::vector<size_t> dst_offsets =
+      thin_sweeps() ? std::vector<size_t>{0, 1, 16, 31} : std::vector<size_t>{0, 1, 4, 8, 15, 16, 31};
   for_each_level(0, 4, [&](int k) {
     for (size_t n : small_sizes()) {
       for (size_t so : offsets)
-        for (size_t dof : {0, 1, 4, 8, 15, 16, 31}) {
+        for (size_t dof : dst_offsets) {
           check_copy(k, n, so, dof, Placement::start);
           if (HasFatalFailure()) return;
         }

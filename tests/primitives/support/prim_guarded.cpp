@@ -119,6 +119,23 @@ int min_level() {
   return level;
 }
 
+bool level_listed(int level) {
+  static const unsigned listed = [] {
+    const char* list = std::getenv("PRIM_TEST_LEVELS");
+    if (!list) return 0x1Fu;
+    unsigned bits = 0;
+    for (const char* p = list; *p; ++p)
+      if (*p >= '0' && *p <= '4') bits |= 1u << (*p - '0');
+    return bits;
+  }();
+  return level >= 0 && level <= 4 && ((listed >> level) & 1u) != 0;
+}
+
+bool thin_sweeps() {
+  static const bool thin = std::getenv("PRIM_TEST_THIN_SWEEPS") != nullptr;
+  return thin;
+}
+
 std::string level_name(int level) {
   static const char* const names[] = {"level 0 (SSE2)", "level 1 (SSE4.2)", "level 2 (AVX)",
                                       "level 3 (AVX2)", "level 4 (AVX-512)"};

@@ -69,8 +69,15 @@ int max_level();
 // PRIM_TEST_MIN_LEVEL skips the levels below it (for slow emulators that
 // only need to try the highest level).
 int min_level();
-inline bool level_available(int level) { return level >= min_level() && level <= max_level(); }
+// PRIM_TEST_LEVELS (digits, such as "0,4") runs only the levels it names.
+bool level_listed(int level);
+inline bool level_available(int level) {
+  return level >= min_level() && level <= max_level() && level_listed(level);
+}
 std::string level_name(int level);
+// PRIM_TEST_THIN_SWEEPS asks the widest sweeps for a sample of their sizes
+// and alignments, for emulators a hundred times slower than the processor.
+bool thin_sweeps();
 
 // Fills with a pattern that differs from byte to byte and from seed to seed.
 void fill_pattern(std::span<uint8_t> bytes, uint32_t seed);

@@ -15,7 +15,9 @@ void for_each_level(int first, int last, Fn&& fn) {
   for (int level = first; level <= last; ++level) {
     if (!level_available(level)) {
       std::printf("%s not run: %s\n", level_name(level).c_str(),
-                  level < min_level() ? "below PRIM_TEST_MIN_LEVEL" : "the processor lacks it");
+                  level < min_level()    ? "below PRIM_TEST_MIN_LEVEL"
+                  : !level_listed(level) ? "not in PRIM_TEST_LEVELS"
+                                         : "the processor lacks it");
       continue;
     }
     SCOPED_TRACE(level_name(level));
