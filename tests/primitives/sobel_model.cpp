@@ -177,4 +177,14 @@ std::vector<int> gather_outputs(const Prim8u* first, std::ptrdiff_t step, int wi
   return out;
 }
 
+FarRows::FarRows(int width, int mask, std::mt19937& rng)
+    : w(width),
+      h(mask == 33 ? 3 : 5),
+      step(mask == 33 ? 1100000000 : 550000000),  // (h - 1) * step > 2^31
+      src(static_cast<std::size_t>(h - 1) * step + 2 * w),
+      dst(static_cast<std::size_t>(h - 1) * step + 2 * w),
+      compact(w, h, {}, w, false, rng) {
+  if (ok()) scatter_rows(compact, src.bytes(), step);
+}
+
 }  // namespace sobel_test

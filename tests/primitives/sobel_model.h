@@ -148,4 +148,19 @@ void scatter_rows(const SourceImage& img, Prim8u* origin, std::ptrdiff_t step, i
 // The width x height 16-bit outputs stored in rows `step` bytes apart.
 std::vector<int> gather_outputs(const Prim8u* first, std::ptrdiff_t step, int width, int height);
 
+// A random image `width` pixels wide with the rows a mask needs (3 for 3x3,
+// 5 for 5x5), stored with its rows so far apart that the last lies more than
+// 2 GiB past the first, and a destination laid out alike.
+struct FarRows {
+  FarRows(int width, int mask, std::mt19937& rng);
+  bool ok() const { return src.ok() && dst.ok(); }
+  Prim16s* dst16() const { return reinterpret_cast<Prim16s*>(dst.bytes()); }
+  std::vector<int> outputs() const { return gather_outputs(dst.bytes(), step, w, h); }
+
+  int w, h;
+  int32_t step;
+  SparseMapping src, dst;
+  SourceImage compact;
+};
+
 }  // namespace sobel_test

@@ -176,21 +176,16 @@ TEST_F(SobelS3, RowsBeyondTwoGigabytes) {
   std::mt19937 rng(31);
   const int w = 40;
   for (int mask : {33, 55}) {
-    const int h = mask == 33 ? 3 : 5;
-    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
-    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
-    SparseMapping src(span), dst(span);
-    if (!src.ok() || !dst.ok()) GTEST_SKIP() << "no room for sparse mappings";
-    SourceImage compact(w, h, {}, w, false, rng);
-    scatter_rows(compact, src.bytes(), step);
+    const FarRows far(w, mask, rng);
+    if (!far.ok()) GTEST_SKIP() << "no room for sparse mappings";
+    const int h = far.h;
+    const int32_t step = far.step;
     Prim8u buf[32];
     for (int index : {1, 10}) {
       const auto f = index == 1 ? prim_sobel_y_border_8u16s_s3 : prim_sobel_x_border_8u16s_s3;
-      ASSERT_EQ(f(src.bytes(), step, reinterpret_cast<Prim16s*>(dst.bytes()), step, {w, h}, mask,
-                  3, 0, buf),
-                prim_ok);
-      const auto want = model_filter(compact, index, mask, 3, 0);
-      const auto got = gather_outputs(dst.bytes(), step, w, h);
+      ASSERT_EQ(f(far.src.bytes(), step, far.dst16(), step, {w, h}, mask, 3, 0, buf), prim_ok);
+      const auto want = model_filter(far.compact, index, mask, 3, 0);
+      const auto got = far.outputs();
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           ASSERT_EQ(got[y * w + x], want[y * w + x])

@@ -249,38 +249,35 @@ TEST_F(SobelS4, RowsBeyondTwoGigabytes) {
   std::mt19937 rng(31);
   const int w = 70;
   for (int mask : {33, 55}) {
-    const int h = mask == 33 ? 3 : 5;
-    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
-    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
-    SparseMapping src(span), dst(span);
-    if (!src.ok() || !dst.ok()) GTEST_SKIP() << "no room for sparse mappings";
-    SourceImage compact(w, h, {}, w, false, rng);
-    scatter_rows(compact, src.bytes(), step);
+    const FarRows far(w, mask, rng);
+    if (!far.ok()) GTEST_SKIP() << "no room for sparse mappings";
+    const int h = far.h;
+    const int32_t step = far.step;
     Prim8u buf[32];
     for (int index : {1, 10})
       for (int border : {3, 0xC3}) {
         // With both sides in memory the middle rows go through the interior kernel.
         const int in_memory = border == 3 ? 0 : 0xC0;
-        Prim8u* origin = src.bytes() + (in_memory ? 2 : 0);
+        Prim8u* origin = far.src.bytes() + (in_memory ? 2 : 0);
         if (in_memory) {
           for (int y = 0; y < h; ++y)
-            std::memmove(src.bytes() + static_cast<std::size_t>(y) * step + 2,
-                         src.bytes() + static_cast<std::size_t>(y) * step, w);
+            std::memmove(far.src.bytes() + static_cast<std::size_t>(y) * step + 2,
+                         far.src.bytes() + static_cast<std::size_t>(y) * step, w);
         }
         const auto f = index == 1 ? prim_sobel_y_border_8u16s_s4 : prim_sobel_x_border_8u16s_s4;
-        ASSERT_EQ(f(origin, step, reinterpret_cast<Prim16s*>(dst.bytes()), step, {w, h}, mask,
+        ASSERT_EQ(f(origin, step, far.dst16(), step, {w, h}, mask,
                     border, 0, buf),
                   prim_ok);
-        const auto want = model_filter(compact, index, mask, 3, 0);
-        const auto got = gather_outputs(dst.bytes(), step, w, h);
+        const auto want = model_filter(far.compact, index, mask, 3, 0);
+        const auto got = far.outputs();
         for (int y = 0; y < h; ++y)
           for (int x = in_memory ? 2 : 0; x < (in_memory ? w - 2 : w); ++x)
             ASSERT_EQ(got[y * w + x], want[y * w + x])
                 << "mask " << mask << " border " << border << " (" << x << ", " << y << ")";
         if (in_memory)
           for (int y = 0; y < h; ++y)
-            std::memmove(src.bytes() + static_cast<std::size_t>(y) * step,
-                         src.bytes() + static_cast<std::size_t>(y) * step + 2, w);
+            std::memmove(far.src.bytes() + static_cast<std::size_t>(y) * step,
+                         far.src.bytes() + static_cast<std::size_t>(y) * step + 2, w);
       }
   }
 }
