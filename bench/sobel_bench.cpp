@@ -2,39 +2,23 @@
 // border, source step equal to the width), in megapixels per second, against
 // a plain per-pixel loop measured in the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "prim.h"
+#include "sobel_bench_support.h"
 
 namespace {
 
-struct Plane {
-  int w, h;
-  std::vector<Prim8u> luma;
-  std::vector<Prim16s> dx, dy;
-  std::vector<Prim8u> buffer;
+using sobel_bench::Plane;
 
-  Plane(int width, int height) : w(width), h(height), luma(size_t(width) * height) {
-    std::mt19937 rng(1);
-    // A gradient with noise, so neither filter sees a flat image.
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        luma[size_t(y) * w + x] = Prim8u((x / 4 + y / 3 + int(rng() % 16)) & 255);
-    dx.resize(luma.size());
-    dy.resize(luma.size());
-    int32_t sx = 0, sy = 0;
-    prim_sobel_x_buffer_size({w, h}, 33, 1, 7, 1, &sx);
-    prim_sobel_y_buffer_size({w, h}, 33, 1, 7, 1, &sy);
-    buffer.resize(size_t(std::max(sx, sy)));
-  }
-};
+Plane make_plane(int w, int h) {
+  return Plane(w, h, sobel_bench::buffer_bytes(prim_sobel_x_buffer_size, prim_sobel_y_buffer_size,
+                                               w, h));
+}
 
 // The plain reference: each output from its nine clamped neighbours.
 void reference_xy(const Plane& p, Prim16s* dx, Prim16s* dy) {
@@ -54,61 +38,31 @@ void reference_xy(const Plane& p, Prim16s* dx, Prim16s* dy) {
   }
 }
 
-void filters_xy(Plane& p) {
-  prim_sobel_x_border_8u16s(p.luma.data(), p.w, p.dx.data(), 2 * p.w, {p.w, p.h}, 33, 1, 0,
-                            p.buffer.data());
-  prim_sobel_y_border_8u16s(p.luma.data(), p.w, p.dy.data(), 2 * p.w, {p.w, p.h}, 33, 1, 0,
-                            p.buffer.data());
-}
-
-void set_rate(benchmark::State& state, const Plane& p) {
-  state.counters["MP/s"] = benchmark::Counter(double(p.w) * p.h / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
-}
+void filters_xy(Plane& p) { p.run(prim_sobel_x_border_8u16s, prim_sobel_y_border_8u16s); }
 
 void BM_SobelXY(benchmark::State& state) {
-  Plane p(int(state.range(0)), int(state.range(1)));
-  for (auto _ : state) {
-    filters_xy(p);
-    benchmark::DoNotOptimize(p.dx.data());
-    benchmark::DoNotOptimize(p.dy.data());
-    benchmark::ClobberMemory();
-  }
-  set_rate(state, p);
+  Plane p = make_plane(int(state.range(0)), int(state.range(1)));
+  sobel_bench::time_pair(state, p, prim_sobel_x_border_8u16s, prim_sobel_y_border_8u16s);
 }
 
 void BM_SobelXYReference(benchmark::State& state) {
-  Plane p(int(state.range(0)), int(state.range(1)));
+  Plane p = make_plane(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
     reference_xy(p, p.dx.data(), p.dy.data());
     benchmark::DoNotOptimize(p.dx.data());
     benchmark::DoNotOptimize(p.dy.data());
     benchmark::ClobberMemory();
   }
-  set_rate(state, p);
+  sobel_bench::set_rate(state, p.w, p.h);
 }
 
 #define PLANE_SIZES Args({640, 480})->Args({1920, 1080})->Args({4000, 3000})->Args({6000, 4000})
 BENCHMARK(BM_SobelXY)->PLANE_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SobelXYReference)->PLANE_SIZES->Unit(benchmark::kMillisecond);
 
-// Keeps each run's rate so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto it = r.counters.find("MP/s");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 // The filters must agree with the reference, or the comparison means nothing.
 bool outputs_agree() {
-  Plane p(257, 131);
+  Plane p = make_plane(257, 131);
   std::vector<Prim16s> rx(p.dx.size()), ry(p.dy.size());
   filters_xy(p);
   reference_xy(p, rx.data(), ry.data());
@@ -124,7 +78,7 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  sobel_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\ndispatch level %d; megapixels per second, x and y together:\n",
               prim_dispatch_get_slot());
@@ -139,9 +93,7 @@ int main(int argc, char** argv) {
     std::printf("  %-24s %8.1f   reference %8.1f   ratio %.2fx\n", name.c_str(), rate, it->second,
                 rate / it->second);
   }
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  std::printf("peak memory: %.1f MiB\n", double(use.ru_maxrss) / 1024.0);
+  sobel_bench::print_peak_memory();
   benchmark::Shutdown();
   return 0;
 }

@@ -3,83 +3,49 @@
 // Sobel on one thread, measured in one run. Prints megapixels per second,
 // the ratios and peak memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "prim.h"
+#include "sobel_bench_support.h"
 #include "sobel_s0.h"
 #include "sobel_s3.h"
 
 namespace {
 
-struct Plane {
-  int w, h;
-  std::vector<Prim8u> luma;
-  std::vector<Prim16s> dx, dy;
-  std::vector<Prim8u> buffer;
+// Level 0's work buffer also serves level 3, which needs 32 bytes.
+struct Plane : sobel_bench::Plane {
   cv::Mat src, cdx, cdy;
 
-  Plane(int width, int height) : w(width), h(height), luma(size_t(width) * height) {
-    std::mt19937 rng(1);
-    // A gradient with noise, so neither filter sees a flat image.
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        luma[size_t(y) * w + x] = Prim8u((x / 4 + y / 3 + int(rng() % 16)) & 255);
-    dx.resize(luma.size());
-    dy.resize(luma.size());
+  Plane(int width, int height)
+      : sobel_bench::Plane(width, height, x_buffer_bytes(width, height)),
+        src(height, width, CV_8UC1, luma.data()) {}
+
+  static int32_t x_buffer_bytes(int w, int h) {
     int32_t s0 = 0;
     prim_sobel_x_buffer_size_s0({w, h}, 33, 1, 7, 1, &s0);
-    buffer.resize(size_t(s0));
-    src = cv::Mat(h, w, CV_8UC1, luma.data());
+    return s0;
   }
 };
-
-using Filter = PrimStatus (*)(const Prim8u*, int32_t, Prim16s*, int32_t, PrimSize, PrimMaskSize,
-                              PrimBorderType, Prim8u, Prim8u*);
-
-void run_pair(Plane& p, Filter fx, Filter fy) {
-  fx(p.luma.data(), p.w, p.dx.data(), 2 * p.w, {p.w, p.h}, 33, 1, 0, p.buffer.data());
-  fy(p.luma.data(), p.w, p.dy.data(), 2 * p.w, {p.w, p.h}, 33, 1, 0, p.buffer.data());
-}
 
 void run_opencv(Plane& p) {
   cv::Sobel(p.src, p.cdx, CV_16S, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
   cv::Sobel(p.src, p.cdy, CV_16S, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
 }
 
-void set_rate(benchmark::State& state, const Plane& p) {
-  state.counters["MP/s"] = benchmark::Counter(double(p.w) * p.h / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void BM_Level3(benchmark::State& state) {
   Plane p(int(state.range(0)), int(state.range(1)));
-  for (auto _ : state) {
-    run_pair(p, prim_sobel_x_border_8u16s_s3, prim_sobel_y_border_8u16s_s3);
-    benchmark::DoNotOptimize(p.dx.data());
-    benchmark::DoNotOptimize(p.dy.data());
-    benchmark::ClobberMemory();
-  }
-  set_rate(state, p);
+  sobel_bench::time_pair(state, p, prim_sobel_x_border_8u16s_s3, prim_sobel_y_border_8u16s_s3);
 }
 
 void BM_Level0(benchmark::State& state) {
   Plane p(int(state.range(0)), int(state.range(1)));
-  for (auto _ : state) {
-    run_pair(p, prim_sobel_x_border_8u16s_s0, prim_sobel_y_border_8u16s_s0);
-    benchmark::DoNotOptimize(p.dx.data());
-    benchmark::DoNotOptimize(p.dy.data());
-    benchmark::ClobberMemory();
-  }
-  set_rate(state, p);
+  sobel_bench::time_pair(state, p, prim_sobel_x_border_8u16s_s0, prim_sobel_y_border_8u16s_s0);
 }
 
 void BM_OpenCV(benchmark::State& state) {
@@ -90,7 +56,7 @@ void BM_OpenCV(benchmark::State& state) {
     benchmark::DoNotOptimize(p.cdy.data);
     benchmark::ClobberMemory();
   }
-  set_rate(state, p);
+  sobel_bench::set_rate(state, p.w, p.h);
 }
 
 #define PLANE_SIZES Args({640, 480})->Args({1920, 1080})->Args({4000, 3000})->Args({6000, 4000})
@@ -98,28 +64,15 @@ BENCHMARK(BM_Level3)->PLANE_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level0)->PLANE_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCV)->PLANE_SIZES->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto it = r.counters.find("MP/s");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 // All three must write the same derivatives, or the comparison means nothing.
 bool outputs_agree() {
   Plane p(257, 131);
   run_opencv(p);
   const std::vector<Prim16s> cx(p.cdx.begin<int16_t>(), p.cdx.end<int16_t>());
   const std::vector<Prim16s> cy(p.cdy.begin<int16_t>(), p.cdy.end<int16_t>());
-  run_pair(p, prim_sobel_x_border_8u16s_s3, prim_sobel_y_border_8u16s_s3);
+  p.run(prim_sobel_x_border_8u16s_s3, prim_sobel_y_border_8u16s_s3);
   if (p.dx != cx || p.dy != cy) return false;
-  run_pair(p, prim_sobel_x_border_8u16s_s0, prim_sobel_y_border_8u16s_s0);
+  p.run(prim_sobel_x_border_8u16s_s0, prim_sobel_y_border_8u16s_s0);
   return p.dx == cx && p.dy == cy;
 }
 
@@ -139,7 +92,7 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  sobel_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nmegapixels per second, x and y together (OpenCV on one thread):\n");
   for (const auto& [name, rate] : reporter.rates) {
@@ -151,9 +104,7 @@ int main(int argc, char** argv) {
                 "   level 3 / level 0 %.2fx\n",
                 size.c_str(), rate, l0, cv, cv > 0 ? rate / cv : 0.0, l0 > 0 ? rate / l0 : 0.0);
   }
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  std::printf("peak memory: %.1f MiB\n", double(use.ru_maxrss) / 1024.0);
+  sobel_bench::print_peak_memory();
   benchmark::Shutdown();
   return 0;
 }

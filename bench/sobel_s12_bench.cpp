@@ -4,26 +4,20 @@
 // peak memory. Levels the processor lacks are left out.
 #include <benchmark/benchmark.h>
 #include <cpuid.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <random>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "prim.h"
+#include "sobel_bench_support.h"
 #include "sobel_s0.h"
 #include "sobel_s12.h"
 
 namespace {
 
-using Filter = PrimStatus (*)(const Prim8u*, int32_t, Prim16s*, int32_t, PrimSize, PrimMaskSize,
-                              PrimBorderType, Prim8u, Prim8u*);
-using Query = PrimStatus (*)(PrimSize, PrimMaskSize, PrimDataType, PrimDataType, int32_t,
-                             int32_t*);
+using sobel_bench::Filter;
+using sobel_bench::Query;
 
 struct Copies {
   Filter fx, fy;
@@ -52,27 +46,10 @@ bool level_runs(int level) {
   return level == 0 || (level == 1 && l1) || (level == 2 && l2);
 }
 
-struct Plane {
-  int w, h;
-  std::vector<Prim8u> luma, buffer;
-  std::vector<Prim16s> dx, dy;
-
+struct Plane : sobel_bench::Plane {
   Plane(int width, int height, const Copies& c)
-      : w(width), h(height), luma(size_t(width) * height), dx(luma.size()), dy(luma.size()) {
-    std::mt19937 rng(1);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        luma[size_t(y) * w + x] = Prim8u((x / 4 + y / 3 + int(rng() % 16)) & 255);
-    int32_t sx = 0, sy = 0;
-    c.qx({w, h}, 33, 1, 7, 1, &sx);
-    c.qy({w, h}, 33, 1, 7, 1, &sy);
-    buffer.resize(size_t(std::max(sx, sy)));
-  }
-
-  void run(const Copies& c) {
-    c.fx(luma.data(), w, dx.data(), 2 * w, {w, h}, 33, 1, 0, buffer.data());
-    c.fy(luma.data(), w, dy.data(), 2 * w, {w, h}, 33, 1, 0, buffer.data());
-  }
+      : sobel_bench::Plane(width, height, sobel_bench::buffer_bytes(c.qx, c.qy, width, height)) {}
+  void run(const Copies& c) { sobel_bench::Plane::run(c.fx, c.fy); }
 };
 
 void BM_SobelLevel(benchmark::State& state) {
@@ -82,14 +59,7 @@ void BM_SobelLevel(benchmark::State& state) {
     return;
   }
   Plane p(int(state.range(1)), int(state.range(2)), kCopies[level]);
-  for (auto _ : state) {
-    p.run(kCopies[level]);
-    benchmark::DoNotOptimize(p.dx.data());
-    benchmark::DoNotOptimize(p.dy.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["MP/s"] = benchmark::Counter(double(p.w) * p.h / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
+  sobel_bench::time_pair(state, p, kCopies[level].fx, kCopies[level].fy);
 }
 
 void planes(benchmark::internal::Benchmark* b) {
@@ -100,19 +70,6 @@ void planes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_SobelLevel)->Apply(planes)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto it = r.counters.find("MP/s");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> rates;
-};
 
 // The levels must agree before their speeds are compared.
 bool levels_agree() {
@@ -136,7 +93,7 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  sobel_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // Plane WxH at level k against level 0 on the same plane.
   std::printf("\nmegapixels per second, x and y together, against level 0:\n");
@@ -150,9 +107,7 @@ int main(int argc, char** argv) {
       std::printf("   level 0 %8.1f   ratio %.2fx", ref->second, rate / ref->second);
     std::printf("\n");
   }
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  std::printf("peak memory: %.1f MiB\n", double(use.ru_maxrss) / 1024.0);
+  sobel_bench::print_peak_memory();
   benchmark::Shutdown();
   return 0;
 }

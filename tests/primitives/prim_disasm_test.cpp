@@ -2,13 +2,13 @@
 // level, so a kernel can never run code the chosen processor lacks.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "prim_disassembly.h"
 #include "prim_isa_classify.h"
 
 namespace {
@@ -75,34 +75,18 @@ std::vector<Object> objects() {
   return v;
 }
 
-// "addr:\tbytes\tinstruction" lines of objdump -d -w.
 std::vector<std::string> violations(const Object& o, int allowed, bool allow_xgetbv,
                                     size_t& count) {
   std::vector<std::string> bad;
-  const std::string cmd = std::string(PQ_OBJDUMP) + " -d -w --no-addresses '" + o.path + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {"cannot run " + cmd};
-  char buf[4096];
-  std::string symbol;
-  while (fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (line.size() > 2 && line.back() == ':' && line.front() == '<') {
-      symbol = line;
-      continue;
-    }
-    const auto tab1 = line.find('\t');
-    if (tab1 == std::string::npos) continue;
-    const auto tab2 = line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) continue;
-    const std::string bytes = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    const std::string text = line.substr(tab2 + 1);
-    ++count;
-    int level = instruction_level(bytes, text);
-    if (allow_xgetbv && text.rfind("xgetbv", 0) == 0) level = 0;
-    if (level > allowed) bad.push_back(symbol + " " + text);
-  }
-  pclose(p);
+  const bool ran = prim_test::scan_disassembly(
+      PQ_OBJDUMP, o.path, [](const std::string&) {},
+      [&](const std::string& symbol, const prim_test::Instruction& i) {
+        ++count;
+        int level = instruction_level(i.bytes, i.text);
+        if (allow_xgetbv && i.text.rfind("xgetbv", 0) == 0) level = 0;
+        if (level > allowed) bad.push_back("<" + symbol + ">: " + i.text);
+      });
+  if (!ran) return {"cannot run " + std::string(PQ_OBJDUMP) + " on " + o.path};
   return bad;
 }
 

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <ostream>
 #include <string>
+
+#include "qemu_run.h"
 
 namespace {
 
@@ -27,33 +28,15 @@ const Model models[] = {
 
 void PrintTo(const Model& m, std::ostream* os) { *os << m.cpu; }
 
-std::string run(const std::string& cmd, int& status) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  status = pclose(p);
-  return out;
-}
-
 class PrimQemu : public ::testing::TestWithParam<Model> {};
 
 TEST_P(PrimQemu, ChoosesAndRunsTheModelsLevel) {
   const std::string qemu = PQ_QEMU;
-  if (qemu.empty() || access(qemu.c_str(), X_OK) != 0)
-    GTEST_SKIP() << "qemu-x86_64 not installed";
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the probe carries the address sanitizer, whose shadow memory qemu's user mode "
-                  "cannot map";
-#endif
+  if (const std::string why = prim_test::qemu_unavailable(qemu); !why.empty()) GTEST_SKIP() << why;
   const Model& m = GetParam();
   int status = 0;
   const std::string out =
-      run(qemu + " -cpu '" + m.cpu + "' '" + PQ_PROBE + "' 2>/dev/null", status);
+      prim_test::run_command(qemu + " -cpu '" + m.cpu + "' '" + PQ_PROBE + "' 2>/dev/null", status);
   SCOPED_TRACE(out);
   ASSERT_TRUE(WIFEXITED(status)) << "probe killed";
   EXPECT_EQ(WEXITSTATUS(status), 0);

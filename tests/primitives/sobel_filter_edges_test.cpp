@@ -3,29 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include "prim.h"
 #include "sobel_filter_check.h"
 #include "sobel_model.h"
 #include "sobel_s0.h"
+#include "sobel_status_table.h"
 
 using namespace sobel_test;
 
 namespace {
 
-struct CheckCase {
-  const char* what;
-  bool null_src, null_dst, null_buf;
-  int w, h, dst_step, mask, border;
-  PrimStatus want;
-};
-
-const CheckCase kChecks[] = {
+const StatusCase kChecks[] = {
     {"null source", true, false, false, 8, 8, 16, 33, 1, prim_err_null_ptr},
     {"null destination", false, true, false, 8, 8, 16, 33, 1, prim_err_null_ptr},
     {"null buffer", false, false, true, 8, 8, 16, 33, 1, prim_err_null_ptr},
@@ -56,24 +47,14 @@ const CheckCase kChecks[] = {
 };
 
 TEST(SobelFilters, ChecksComeInOrderAndTouchNothing) {
-  // Source with two pixels of memory on every side, so that the passing cases
-  // may run.
-  std::vector<Prim8u> src(12 * 12, 7);
   for (const Filter f : {prim_sobel_x_border_8u16s, prim_sobel_y_border_8u16s,
                          prim_sobel_x_border_8u16s_s0, prim_sobel_y_border_8u16s_s0}) {
-    for (const CheckCase& c : kChecks) {
-      std::vector<Prim8u> dst(8 * 1001 + 64, 0xEE);
-      std::vector<Prim8u> buf(4096, 0xEE);
-      const PrimStatus st =
-          f(c.null_src ? nullptr : src.data() + 2 * 12 + 2, 12,
-            c.null_dst ? nullptr : reinterpret_cast<Prim16s*>(dst.data()), c.dst_step,
-            {c.w, c.h}, c.mask, c.border, 0, c.null_buf ? nullptr : buf.data());
-      EXPECT_EQ(st, c.want) << c.what;
+    for (const StatusCase& c : kChecks) {
+      const StatusRun r = run_status_case(f, c, 4096);
+      EXPECT_EQ(r.status, c.want) << c.what;
       if (c.want != prim_ok) {
-        EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](Prim8u b) { return b == 0xEE; }))
-            << c.what;
-        EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](Prim8u b) { return b == 0xEE; }))
-            << c.what;
+        EXPECT_TRUE(r.dst_untouched) << c.what;
+        EXPECT_TRUE(r.buf_untouched) << c.what;
       }
     }
   }
@@ -261,42 +242,24 @@ TEST(SobelFilters, NegativeDestinationStep) {
 // Rows more than 2 GiB from the first one: every address is computed in 64
 // bits. The mappings are sparse; only the touched pages take memory.
 TEST(SobelFilters, RowsBeyondTwoGigabytes) {
-  struct Mapping {
-    std::size_t len;
-    void* p;
-    explicit Mapping(std::size_t n)
-        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-    ~Mapping() {
-      if (p != MAP_FAILED) munmap(p, len);
-    }
-    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
-  };
   std::mt19937 rng(31);
   const int w = 40;
   for (int mask : {33, 55}) {
-    const int h = mask == 33 ? 3 : 5;
-    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
-    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
-    Mapping src(span), dst(span);
-    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
-    SourceImage compact(w, h, {}, w, false, rng);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        src.bytes()[static_cast<std::size_t>(y) * step + x] = static_cast<Prim8u>(compact.at(x, y));
+    const FarRows far(w, mask, rng);
+    if (!far.ok()) GTEST_SKIP() << "no room for sparse mappings";
+    const int h = far.h;
+    const int32_t step = far.step;
     int32_t size = 0;
     ASSERT_EQ(prim_sobel_x_buffer_size({w, h}, mask, 1, 7, 1, &size), prim_ok);
     std::vector<Prim8u> buf(size);
-    ASSERT_EQ(prim_sobel_x_border_8u16s(src.bytes(), step, reinterpret_cast<Prim16s*>(dst.bytes()),
-                                        step, {w, h}, mask, 3, 0, buf.data()),
+    ASSERT_EQ(prim_sobel_x_border_8u16s(far.src.bytes(), step, far.dst16(), step, {w, h}, mask, 3,
+                                        0, buf.data()),
               prim_ok);
-    const auto want = model_filter(compact, 10, mask, 3, 0);
+    const auto want = model_filter(far.compact, 10, mask, 3, 0);
+    const auto got = far.outputs();
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int16_t v;
-        std::memcpy(&v, dst.bytes() + static_cast<std::size_t>(y) * step + 2 * x, sizeof v);
-        ASSERT_EQ(v, want[y * w + x]) << "mask " << mask << " (" << x << ", " << y << ")";
-      }
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(got[y * w + x], want[y * w + x]) << "mask " << mask << " (" << x << ", " << y << ")";
   }
 }
 

@@ -7,47 +7,23 @@
 // registers in the constant side-byte builders alone.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "prim_disassembly.h"
 #include "prim_isa_classify.h"
 
 namespace {
 
-struct Instruction {
-  std::string bytes, text;
-};
+using prim_test::Instruction;
 
 // symbol -> its instructions, for every object of `level` whose path holds `part`.
-std::map<std::string, std::vector<Instruction>> disassemble(const std::string& level,
-                                                            const std::string& part) {
-  std::map<std::string, std::vector<Instruction>> out;
-  std::ifstream list(PQ_PRIM_LEVEL_OBJECTS);
-  for (std::string l, path; list >> l >> path;) {
-    if (l != level || path.find(part) == std::string::npos) continue;
-    const std::string cmd = std::string(PQ_OBJDUMP) + " -d -w --no-addresses '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) continue;
-    char buf[4096];
-    std::string symbol;
-    while (fgets(buf, sizeof buf, p)) {
-      std::string line(buf);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      if (line.size() > 3 && line.front() == '<' && line.back() == ':') {
-        symbol = line.substr(1, line.size() - 3);
-        continue;
-      }
-      const auto t1 = line.find('\t');
-      const auto t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-      if (t2 == std::string::npos) continue;
-      out[symbol].push_back({line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
-    }
-    pclose(p);
-  }
+prim_test::Disassembly disassemble(const std::string& level, const std::string& part) {
+  prim_test::Disassembly out;
+  for (const std::string& path : prim_test::level_objects(PQ_PRIM_LEVEL_OBJECTS, level, part))
+    prim_test::add_disassembly(PQ_OBJDUMP, path, out);
   return out;
 }
 
@@ -112,7 +88,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }
 
 // The level's exported names, without their level suffix.
-std::set<std::string> exported(const std::map<std::string, std::vector<Instruction>>& code,
+std::set<std::string> exported(const prim_test::Disassembly& code,
                                const std::string& suffix) {
   std::set<std::string> names;
   for (const auto& [symbol, instructions] : code)

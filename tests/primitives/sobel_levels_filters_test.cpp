@@ -6,18 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <tuple>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "sobel_levels_support.h"
+#include "sobel_status_table.h"
 
 using namespace sobel_levels;
 using sobel_test::Margins;
 using sobel_test::SourceImage;
+using sobel_test::StatusCase;
+using sobel_test::StatusRun;
+using sobel_test::run_status_case;
 
 namespace {
 
@@ -149,17 +150,6 @@ TEST_P(LevelDriver, ExtremeValuesAreExact) {
 TEST_P(LevelDriver, RowsBeyondTwoGigabytes) {
   const int level = GetParam();
   PRIM_SKIP_UNLESS_LEVEL(level);
-  struct Mapping {
-    std::size_t len;
-    void* p;
-    explicit Mapping(std::size_t n)
-        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-    ~Mapping() {
-      if (p != MAP_FAILED) munmap(p, len);
-    }
-    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
-  };
   std::mt19937 rng(level + 31);
   const int w = 40;
   const LevelCopies& l = copies(level);
@@ -168,15 +158,13 @@ TEST_P(LevelDriver, RowsBeyondTwoGigabytes) {
     const int h = mask == 33 ? 3 : 5;
     const std::ptrdiff_t big = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * big > 2^31
     const std::size_t span = static_cast<std::size_t>(h - 1 + 2 * r) * big + w + 2 * r;
-    Mapping src(span), dst(static_cast<std::size_t>(h - 1) * big + 2 * w);
-    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
+    sobel_test::SparseMapping src(span), dst(static_cast<std::size_t>(h - 1) * big + 2 * w);
+    if (!src.ok() || !dst.ok()) GTEST_SKIP() << "no room for sparse mappings";
     const SourceImage compact(w, h, Margins{r, r, r, r}, w + 2 * r, false, rng);
     for (int32_t step : {static_cast<int32_t>(big), static_cast<int32_t>(-big)}) {
       // Row k of the region (from -r) lies at origin + k * step.
       Prim8u* origin = src.bytes() + r + (step > 0 ? r * big : (h - 1 + r) * big);
-      for (int k = -r; k < h + r; ++k)
-        for (int x = -r; x < w + r; ++x)
-          origin[static_cast<std::ptrdiff_t>(k) * step + x] = static_cast<Prim8u>(compact.at(x, k));
+      sobel_test::scatter_rows(compact, origin, step, r);
       for (int border : {1, 3, 6, 240}) {
         if (step < 0 && border != 240) continue;  // a negative step needs every side in memory
         for (int index : {1, 10}) {
@@ -189,11 +177,11 @@ TEST_P(LevelDriver, RowsBeyondTwoGigabytes) {
                                                 buf.data()),
                     prim_ok);
           const auto want = sobel_test::model_filter(compact, index, mask, border, 9);
+          const auto got = sobel_test::gather_outputs(dst.bytes(), big, w, h);
           for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-              int16_t v;
-              std::memcpy(&v, dst.bytes() + y * big + 2 * x, sizeof v);
-              ASSERT_EQ(v, want[static_cast<std::size_t>(y) * w + x])
+              ASSERT_EQ(got[static_cast<std::size_t>(y) * w + x],
+                        want[static_cast<std::size_t>(y) * w + x])
                   << "mask " << mask << " step " << step << " border " << border << " index "
                   << index << " (" << x << ", " << y << ")";
             }
@@ -205,13 +193,6 @@ TEST_P(LevelDriver, RowsBeyondTwoGigabytes) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDriver, ::testing::Values(1, 2),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
-
-struct StatusCase {
-  const char* what;
-  bool null_src, null_dst, null_buf;
-  int w, h, dst_step, mask, border;
-  PrimStatus want;
-};
 
 const StatusCase kStatuses[] = {
     {"null source", true, false, false, 8, 8, 16, 33, 1, prim_err_null_ptr},
@@ -244,23 +225,16 @@ const StatusCase kStatuses[] = {
 // One table of statuses, equal at levels 0 to 2; a refused call touches
 // neither the destination nor the work buffer.
 TEST(LevelStatuses, FiltersCheckInOrderLikeLevelZero) {
-  std::vector<Prim8u> src(12 * 12, 7);
   for (int level = 0; level <= 2; ++level) {
     if (!prim_test::level_available(level)) continue;
     const LevelCopies& l = copies(level);
     for (const Filter f : {l.fx, l.fy})
       for (const StatusCase& c : kStatuses) {
-        std::vector<Prim8u> dst(8 * 1001 + 64, 0xEE), buf(4096, 0xEE);
-        const PrimStatus st =
-            f(c.null_src ? nullptr : src.data() + 2 * 12 + 2, 12,
-              c.null_dst ? nullptr : reinterpret_cast<Prim16s*>(dst.data()), c.dst_step,
-              {c.w, c.h}, c.mask, c.border, 0, c.null_buf ? nullptr : buf.data());
-        EXPECT_EQ(st, c.want) << "level " << level << ": " << c.what;
+        const StatusRun r = run_status_case(f, c, 4096);
+        EXPECT_EQ(r.status, c.want) << "level " << level << ": " << c.what;
         if (c.want != prim_ok) {
-          EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](Prim8u b) { return b == 0xEE; }))
-              << "level " << level << ": " << c.what;
-          EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](Prim8u b) { return b == 0xEE; }))
-              << "level " << level << ": " << c.what;
+          EXPECT_TRUE(r.dst_untouched) << "level " << level << ": " << c.what;
+          EXPECT_TRUE(r.buf_untouched) << "level " << level << ": " << c.what;
         }
       }
   }

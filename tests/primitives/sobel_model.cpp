@@ -5,6 +5,8 @@
 #include <cstring>
 #include <span>
 
+#include <sys/mman.h>
+
 namespace sobel_test {
 
 namespace {
@@ -145,6 +147,44 @@ bool WorkBuffer::all_untouched() const {
   for (Prim8u b : std::span<const Prim8u>(mem_->data(), mem_->size()))
     if (b != kBufPattern) return false;
   return true;
+}
+
+SparseMapping::SparseMapping(std::size_t len)
+    : len_(len),
+      p_(mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+              -1, 0)),
+      ok_(p_ != MAP_FAILED) {}
+
+SparseMapping::~SparseMapping() {
+  if (ok_) munmap(p_, len_);
+}
+
+void scatter_rows(const SourceImage& img, Prim8u* origin, std::ptrdiff_t step, int margin) {
+  for (int k = -margin; k < img.height() + margin; ++k)
+    for (int l = -margin; l < img.width() + margin; ++l)
+      origin[static_cast<std::ptrdiff_t>(k) * step + l] = static_cast<Prim8u>(img.at(l, k));
+}
+
+std::vector<int> gather_outputs(const Prim8u* first, std::ptrdiff_t step, int width, int height) {
+  std::vector<int> out;
+  out.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int16_t v;
+      std::memcpy(&v, first + static_cast<std::ptrdiff_t>(y) * step + 2 * x, sizeof v);
+      out.push_back(v);
+    }
+  return out;
+}
+
+FarRows::FarRows(int width, int mask, std::mt19937& rng)
+    : w(width),
+      h(mask == 33 ? 3 : 5),
+      step(mask == 33 ? 1100000000 : 550000000),  // (h - 1) * step > 2^31
+      src(static_cast<std::size_t>(h - 1) * step + 2 * w),
+      dst(static_cast<std::size_t>(h - 1) * step + 2 * w),
+      compact(w, h, {}, w, false, rng) {
+  if (ok()) scatter_rows(compact, src.bytes(), step);
 }
 
 }  // namespace sobel_test

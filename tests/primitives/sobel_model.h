@@ -124,4 +124,43 @@ class WorkBuffer {
   std::unique_ptr<prim_test::GuardedBuffer> mem_;
 };
 
+// An anonymous mapping reserved without backing: only the pages a test
+// touches take memory, so rows may lie gigabytes apart.
+class SparseMapping {
+ public:
+  explicit SparseMapping(std::size_t len);
+  ~SparseMapping();
+  SparseMapping(const SparseMapping&) = delete;
+  SparseMapping& operator=(const SparseMapping&) = delete;
+  bool ok() const { return ok_; }
+  Prim8u* bytes() const { return static_cast<Prim8u*>(p_); }
+
+ private:
+  std::size_t len_;
+  void* p_;
+  bool ok_;
+};
+
+// Copies img's region, and `margin` pixels around it, to rows `step` bytes
+// apart; `origin` receives pixel (0, 0).
+void scatter_rows(const SourceImage& img, Prim8u* origin, std::ptrdiff_t step, int margin = 0);
+
+// The width x height 16-bit outputs stored in rows `step` bytes apart.
+std::vector<int> gather_outputs(const Prim8u* first, std::ptrdiff_t step, int width, int height);
+
+// A random image `width` pixels wide with the rows a mask needs (3 for 3x3,
+// 5 for 5x5), stored with its rows so far apart that the last lies more than
+// 2 GiB past the first, and a destination laid out alike.
+struct FarRows {
+  FarRows(int width, int mask, std::mt19937& rng);
+  bool ok() const { return src.ok() && dst.ok(); }
+  Prim16s* dst16() const { return reinterpret_cast<Prim16s*>(dst.bytes()); }
+  std::vector<int> outputs() const { return gather_outputs(dst.bytes(), step, w, h); }
+
+  int w, h;
+  int32_t step;
+  SparseMapping src, dst;
+  SourceImage compact;
+};
+
 }  // namespace sobel_test

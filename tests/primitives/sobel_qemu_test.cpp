@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+
+#include "qemu_run.h"
 
 namespace {
 
@@ -17,29 +18,13 @@ struct Model {
 
 const Model kModels[] = {{"qemu64", 0}, {"Nehalem", 1}, {"SandyBridge", 2}, {"Haswell", 3}};
 
-std::string run(const std::string& cmd, int& status) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  status = pclose(p);
-  return out;
-}
-
 TEST(SobelQemu, FiltersRunOnEveryModel) {
   const std::string qemu = PQ_QEMU;
-  if (qemu.empty() || access(qemu.c_str(), X_OK) != 0) GTEST_SKIP() << "qemu-x86_64 not installed";
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the probe carries the address sanitizer, whose shadow memory qemu's user mode "
-                  "cannot map";
-#endif
+  if (const std::string why = prim_test::qemu_unavailable(qemu); !why.empty()) GTEST_SKIP() << why;
   for (const Model& m : kModels) {
     int status = 0;
-    const std::string out = run(qemu + " -cpu '" + m.cpu + "' '" + PQ_SOBEL_PROBE + "' 2>&1", status);
+    const std::string out =
+        prim_test::run_command(qemu + " -cpu '" + m.cpu + "' '" + PQ_SOBEL_PROBE + "' 2>&1", status);
     SCOPED_TRACE(std::string(m.cpu) + ": " + out);
     ASSERT_TRUE(WIFEXITED(status)) << "probe killed";
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -6,9 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "sobel_s0.h"
 #include "sobel_s3.h"
 #include "sobel_s3_check.h"
+#include "sobel_status_table.h"
 
 using namespace sobel_test;
 
@@ -174,42 +173,23 @@ TEST_F(SobelS3, NegativeDestinationStep) {
 // Rows more than 2 GiB from the first one, through every band: addresses
 // are computed in pointer-sized integers. Sparse mappings, few pages touched.
 TEST_F(SobelS3, RowsBeyondTwoGigabytes) {
-  struct Mapping {
-    std::size_t len;
-    void* p;
-    explicit Mapping(std::size_t n)
-        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-    ~Mapping() {
-      if (p != MAP_FAILED) munmap(p, len);
-    }
-    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
-  };
   std::mt19937 rng(31);
   const int w = 40;
   for (int mask : {33, 55}) {
-    const int h = mask == 33 ? 3 : 5;
-    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
-    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
-    Mapping src(span), dst(span);
-    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
-    SourceImage compact(w, h, {}, w, false, rng);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        src.bytes()[static_cast<std::size_t>(y) * step + x] = static_cast<Prim8u>(compact.at(x, y));
+    const FarRows far(w, mask, rng);
+    if (!far.ok()) GTEST_SKIP() << "no room for sparse mappings";
+    const int h = far.h;
+    const int32_t step = far.step;
     Prim8u buf[32];
     for (int index : {1, 10}) {
       const auto f = index == 1 ? prim_sobel_y_border_8u16s_s3 : prim_sobel_x_border_8u16s_s3;
-      ASSERT_EQ(f(src.bytes(), step, reinterpret_cast<Prim16s*>(dst.bytes()), step, {w, h}, mask,
-                  3, 0, buf),
-                prim_ok);
-      const auto want = model_filter(compact, index, mask, 3, 0);
+      ASSERT_EQ(f(far.src.bytes(), step, far.dst16(), step, {w, h}, mask, 3, 0, buf), prim_ok);
+      const auto want = model_filter(far.compact, index, mask, 3, 0);
+      const auto got = far.outputs();
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          int16_t v;
-          std::memcpy(&v, dst.bytes() + static_cast<std::size_t>(y) * step + 2 * x, sizeof v);
-          ASSERT_EQ(v, want[y * w + x]) << "mask " << mask << " (" << x << ", " << y << ")";
-        }
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(got[y * w + x], want[y * w + x])
+              << "mask " << mask << " (" << x << ", " << y << ")";
     }
   }
 }
@@ -238,14 +218,7 @@ TEST_F(SobelS3, WorkBufferInAGuardPageIsNeverTouched) {
   munmap(guard, std::size_t(page));
 }
 
-struct CheckCase {
-  const char* what;
-  bool null_src, null_dst, null_buf;
-  int w, h, dst_step, mask, border;
-  PrimStatus want;
-};
-
-const CheckCase kChecks[] = {
+const StatusCase kChecks[] = {
     {"null source", true, false, false, 8, 8, 16, 33, 1, prim_err_null_ptr},
     {"null destination", false, true, false, 8, 8, 16, 33, 1, prim_err_null_ptr},
     {"null buffer", false, false, true, 8, 8, 16, 33, 240, prim_err_null_ptr},
@@ -270,24 +243,18 @@ const CheckCase kChecks[] = {
 };
 
 TEST_F(SobelS3, ChecksComeInOrderAndTouchNothing) {
-  std::vector<Prim8u> src(12 * 12, 7);  // two pixels of memory on every side
   auto group = [](const Prim8u* s, int32_t ss, Prim16s* d, int32_t ds, PrimSize roi,
                   PrimMaskSize mask, PrimBorderType border, Prim8u value, Prim8u* buf) {
     return prim_sobel_run_group_s3(8, s, ss, d, ds, roi, mask, border, value, buf);
   };
   const Filter filters[] = {prim_sobel_x_border_8u16s_s3, prim_sobel_y_border_8u16s_s3, group};
   for (const Filter f : filters)
-    for (const CheckCase& c : kChecks) {
-      std::vector<Prim8u> dst(8 * 1001 + 64, 0xEE), buf(64, 0xEE);
-      const PrimStatus st =
-          f(c.null_src ? nullptr : src.data() + 2 * 12 + 2, 12,
-            c.null_dst ? nullptr : reinterpret_cast<Prim16s*>(dst.data()), c.dst_step, {c.w, c.h},
-            c.mask, c.border, 0, c.null_buf ? nullptr : buf.data());
-      EXPECT_EQ(st, c.want) << c.what;
-      EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](Prim8u b) { return b == 0xEE; })) << c.what;
+    for (const StatusCase& c : kChecks) {
+      const StatusRun r = run_status_case(f, c, 64);
+      EXPECT_EQ(r.status, c.want) << c.what;
+      EXPECT_TRUE(r.buf_untouched) << c.what;
       if (c.want != prim_ok) {
-        EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](Prim8u b) { return b == 0xEE; }))
-            << c.what;
+        EXPECT_TRUE(r.dst_untouched) << c.what;
       }
     }
 }

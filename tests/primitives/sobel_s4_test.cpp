@@ -3,8 +3,6 @@
 // cases are kept small so that the emulated AVX-512 machine runs them all.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -25,9 +23,6 @@ class SobelS4 : public ::testing::Test {
  protected:
   void SetUp() override { PRIM_SKIP_UNLESS_LEVEL(4); }
 };
-
-using Filter = PrimStatus (*)(const Prim8u*, int32_t, Prim16s*, int32_t, PrimSize, PrimMaskSize,
-                              PrimBorderType, Prim8u, Prim8u*);
 
 // The public entries choose level 4 and give level 3's output.
 TEST_F(SobelS4, PublicEntriesRunLevelFour) {
@@ -251,56 +246,38 @@ TEST_F(SobelS4, TwoPixelMirrorStaysInTheRegion) {
 // Rows more than 2 GiB from the first one, through every band: addresses
 // are computed in pointer-sized integers. Sparse mappings, few pages touched.
 TEST_F(SobelS4, RowsBeyondTwoGigabytes) {
-  struct Mapping {
-    std::size_t len;
-    void* p;
-    explicit Mapping(std::size_t n)
-        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-    ~Mapping() {
-      if (p != MAP_FAILED) munmap(p, len);
-    }
-    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
-  };
   std::mt19937 rng(31);
   const int w = 70;
   for (int mask : {33, 55}) {
-    const int h = mask == 33 ? 3 : 5;
-    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
-    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
-    Mapping src(span), dst(span);
-    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
-    SourceImage compact(w, h, {}, w, false, rng);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        src.bytes()[static_cast<std::size_t>(y) * step + x] = static_cast<Prim8u>(compact.at(x, y));
+    const FarRows far(w, mask, rng);
+    if (!far.ok()) GTEST_SKIP() << "no room for sparse mappings";
+    const int h = far.h;
+    const int32_t step = far.step;
     Prim8u buf[32];
     for (int index : {1, 10})
       for (int border : {3, 0xC3}) {
         // With both sides in memory the middle rows go through the interior kernel.
         const int in_memory = border == 3 ? 0 : 0xC0;
-        Prim8u* origin = src.bytes() + (in_memory ? 2 : 0);
+        Prim8u* origin = far.src.bytes() + (in_memory ? 2 : 0);
         if (in_memory) {
           for (int y = 0; y < h; ++y)
-            std::memmove(src.bytes() + static_cast<std::size_t>(y) * step + 2,
-                         src.bytes() + static_cast<std::size_t>(y) * step, w);
+            std::memmove(far.src.bytes() + static_cast<std::size_t>(y) * step + 2,
+                         far.src.bytes() + static_cast<std::size_t>(y) * step, w);
         }
         const auto f = index == 1 ? prim_sobel_y_border_8u16s_s4 : prim_sobel_x_border_8u16s_s4;
-        ASSERT_EQ(f(origin, step, reinterpret_cast<Prim16s*>(dst.bytes()), step, {w, h}, mask,
+        ASSERT_EQ(f(origin, step, far.dst16(), step, {w, h}, mask,
                     border, 0, buf),
                   prim_ok);
-        const auto want = model_filter(compact, index, mask, 3, 0);
+        const auto want = model_filter(far.compact, index, mask, 3, 0);
+        const auto got = far.outputs();
         for (int y = 0; y < h; ++y)
-          for (int x = in_memory ? 2 : 0; x < (in_memory ? w - 2 : w); ++x) {
-            int16_t v;
-            std::memcpy(&v, dst.bytes() + static_cast<std::size_t>(y) * step + 2 * x, sizeof v);
-            ASSERT_EQ(v, want[y * w + x])
+          for (int x = in_memory ? 2 : 0; x < (in_memory ? w - 2 : w); ++x)
+            ASSERT_EQ(got[y * w + x], want[y * w + x])
                 << "mask " << mask << " border " << border << " (" << x << ", " << y << ")";
-          }
         if (in_memory)
           for (int y = 0; y < h; ++y)
-            std::memmove(src.bytes() + static_cast<std::size_t>(y) * step,
-                         src.bytes() + static_cast<std::size_t>(y) * step + 2, w);
+            std::memmove(far.src.bytes() + static_cast<std::size_t>(y) * step,
+                         far.src.bytes() + static_cast<std::size_t>(y) * step + 2, w);
       }
   }
 }
@@ -331,9 +308,7 @@ TEST_F(SobelS4, StatusesAndSizesOfLevelThree) {
                 p[1](s, 12, dst.data(), c.dst_step, {c.w, c.h}, c.mask, c.border, 0, b))
           << c.w << "x" << c.h << " mask " << c.mask << " border " << c.border;
     }
-  using Query = PrimStatus (*)(PrimSize, PrimMaskSize, PrimDataType, PrimDataType, int32_t,
-                               int32_t*);
-  const Query queries[][2] = {{prim_sobel_y_buffer_size_s4, prim_sobel_y_buffer_size_s3},
+  const SizeQuery queries[][2] = {{prim_sobel_y_buffer_size_s4, prim_sobel_y_buffer_size_s3},
                               {prim_sobel_x_buffer_size_s4, prim_sobel_x_buffer_size_s3}};
   for (const auto& q : queries)
     for (int w : {0, 1, 100, 178956976})

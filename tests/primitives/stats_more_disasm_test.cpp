@@ -3,51 +3,25 @@
 // SSE3's unaligned load, slot 2 VEX-encoded on 128-bit registers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "prim_disassembly.h"
+
 namespace {
 
-struct Instruction {
-  std::string bytes, text;
-};
-using Code = std::map<std::string, std::vector<Instruction>>;
+using prim_test::Instruction;
+using Code = prim_test::Disassembly;
 
 std::vector<std::string> objects(const std::string& level) {
-  std::vector<std::string> out;
-  std::ifstream list(PQ_PRIM_LEVEL_OBJECTS);
-  for (std::string l, path; list >> l >> path;)
-    if (l == level && path.find("/stats_more/") != std::string::npos) out.push_back(path);
-  return out;
+  return prim_test::level_objects(PQ_PRIM_LEVEL_OBJECTS, level, "/stats_more/");
 }
 
 Code disassemble(const std::string& level) {
   Code out;
-  for (const std::string& path : objects(level)) {
-    const std::string cmd = std::string(PQ_OBJDUMP) + " -d -w --no-addresses '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) continue;
-    char buf[4096];
-    std::string symbol;
-    while (fgets(buf, sizeof buf, p)) {
-      std::string line(buf);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      if (line.size() > 3 && line.front() == '<' && line.back() == ':') {
-        symbol = line.substr(1, line.size() - 3);
-        out[symbol];
-        continue;
-      }
-      const auto t1 = line.find('\t');
-      const auto t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-      if (t2 == std::string::npos) continue;
-      out[symbol].push_back({line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
-    }
-    pclose(p);
-  }
+  for (const std::string& path : objects(level)) prim_test::add_disassembly(PQ_OBJDUMP, path, out);
   return out;
 }
 
