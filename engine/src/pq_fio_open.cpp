@@ -1,5 +1,6 @@
 // Opening the transcoder context's table fios and stdio fios on explicit paths.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +25,14 @@ int slot_of(int type_flag, int role_flag) {
   return base + (role_flag == PQ_ROLE_OUT ? 3 : 0);
 }
 
+// Saturates instead of overflowing; an absurd size then simply fails to allocate.
 int64_t blocks_of(const jpeg_component_info* comps, int count) {
+  constexpr int64_t kCap = INT64_MAX / 256;
   int64_t total = 0;
   for (int i = 0; comps && i < count; ++i) {
-    total += static_cast<int64_t>(comps[i].width_in_blocks) * static_cast<int64_t>(comps[i].height_in_blocks);
+    const uint64_t b = static_cast<uint64_t>(comps[i].width_in_blocks) * comps[i].height_in_blocks;
+    if (b > static_cast<uint64_t>(kCap - total)) return kCap;
+    total += static_cast<int64_t>(b);
   }
   return total;
 }

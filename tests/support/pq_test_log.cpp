@@ -35,8 +35,8 @@ int LogCapture::callback(int level, const char* format, va_list args) {
 }
 
 LogCapture::LogCapture() {
-  clear();
   pqlib_init(&LogCapture::callback);
+  clear();  // the start's own line is not part of what a test captures
 }
 
 LogCapture::~LogCapture() { pqlib_fini(); }

@@ -13,7 +13,8 @@ struct LogEntry {
 };
 
 // While alive, every engine message is recorded. Starts the library with its own
-// callback (pqlib_init) and stops it (pqlib_fini) when destroyed. One at a time.
+// callback (pqlib_init; its own start line is dropped) and stops it (pqlib_fini) when
+// destroyed. One at a time.
 class LogCapture {
  public:
   LogCapture();

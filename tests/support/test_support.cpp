@@ -53,17 +53,19 @@ TEST_P(MadeJpegLayout, DecodesToTheRequestedLayout) {
   EXPECT_GT(nonzero_ac, 20);
 }
 
+std::string LayoutName(const ::testing::TestParamInfo<LayoutCase>& info) {
+  static const char* const names[] = {"gray", "s420", "s422", "s444"};
+  return std::string(names[static_cast<int>(info.param.sampling)]) +
+         (info.param.progressive ? "_progressive" : "_baseline");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MadeJpegLayout,
     ::testing::Values(LayoutCase{Sampling::Gray, false, 1, 1, 1}, LayoutCase{Sampling::S420, false, 3, 2, 2},
                       LayoutCase{Sampling::S422, false, 3, 2, 1}, LayoutCase{Sampling::S444, false, 3, 1, 1},
                       LayoutCase{Sampling::Gray, true, 1, 1, 1}, LayoutCase{Sampling::S420, true, 3, 2, 2},
                       LayoutCase{Sampling::S422, true, 3, 2, 1}, LayoutCase{Sampling::S444, true, 3, 1, 1}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) {
-      static const char* const names[] = {"gray", "s420", "s422", "s444"};
-      return std::string(names[static_cast<int>(info.param.sampling)]) +
-             (info.param.progressive ? "_progressive" : "_baseline");
-    });
+    LayoutName);
 
 TEST(MadeJpeg, QualitySetsTheQuantizationTables) {
   pqtest::JpegSpec spec;
