@@ -1,0 +1,62 @@
+// The per-level copies of the fill and statistics kernels, as a table for tests.
+#ifndef PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
+#define PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
+
+#include <vector>
+
+#include "image_stats_levels.h"
+#include "prim.h"
+#include "set_8u_levels.h"
+
+namespace image_stats_test {
+
+using SetFn = PrimStatus (*)(Prim8u, Prim8u *, int32_t, PrimSize);
+using CountFn = PrimStatus (*)(const Prim8u *, int32_t, PrimSize, int32_t *, Prim8u, Prim8u);
+using MinMaxFn = PrimStatus (*)(const Prim8u *, int32_t, PrimSize, Prim8u *, Prim8u *);
+using SumFn = PrimStatus (*)(const Prim8u *, int32_t, PrimSize, double *);
+using MaxEveryFn = PrimStatus (*)(const Prim8u *, int32_t, Prim8u *, int32_t, PrimSize);
+
+struct Level {
+  int k;
+  SetFn set;
+  CountFn count;
+  MinMaxFn minMax;
+  SumFn sum;
+  SumFn mean;
+  MaxEveryFn maxEvery;
+};
+
+#define PQ_LEVEL_ROW(k)                                                                        \
+  Level{k, prim_set_8u_s##k, prim_count_in_range_8u_s##k, prim_min_max_8u_s##k, prim_sum_8u_s##k, \
+        prim_mean_8u_s##k, prim_max_every_8u_inplace_s##k}
+
+inline const Level kLevels[] = {PQ_LEVEL_ROW(0), PQ_LEVEL_ROW(1), PQ_LEVEL_ROW(2), PQ_LEVEL_ROW(3), PQ_LEVEL_ROW(4)};
+
+#undef PQ_LEVEL_ROW
+
+inline bool level_runs_here(int k)
+{
+  __builtin_cpu_init();
+  switch (k) {
+    case 0: return true;
+    case 1: return __builtin_cpu_supports("sse4.2");
+    case 2: return __builtin_cpu_supports("avx");
+    case 3:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma");
+    default:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  }
+}
+
+inline std::vector<Level> runnable_levels()
+{
+  std::vector<Level> out;
+  for (const Level &l : kLevels)
+    if (level_runs_here(l.k)) out.push_back(l);
+  return out;
+}
+
+}  // namespace image_stats_test
+
+#endif
