@@ -32,6 +32,8 @@ bool isGentleStep(const GradientBlocks& b, int k, int other)
 
 void calcGradientMes(GradientBlocks& blocks, Tile& tile)
 {
+    if (!tile.picture->pixels)
+        return;
     const int nbx = std::min(blocks.nbx, tile.width / 8);
     const int nby = std::min(blocks.nby, tile.height / 8);
     const std::uint8_t* base = tile.pixels();

@@ -94,7 +94,7 @@ void synthTileClassify(SyntheticClassifier& holder, Tile& tile)
     laqLog("pqtrans_synthetic_classification_start() height: %d, width: %d, stc: %d, cond: %d\n", h, w, stc, cond);
 
     CorvoAlgo::SyntheticClassifier_T<false>* classifier = holder.classifier.get();
-    const bool fits = classifier && w >= 3 && h >= 3 &&
+    const bool fits = classifier && picture.pixels && w >= 3 && h >= 3 &&
                       static_cast<std::uint64_t>(w - 2) * static_cast<std::uint64_t>(h - 2) <= classifier->bufSize;
     if (stc <= 0 || std::min(w, h) < 32 || !fits) {
         sc.skipped = true;

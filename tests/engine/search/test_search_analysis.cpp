@@ -5,6 +5,7 @@
 
 #include "search/algo_analysis.h"
 #include "search/algo_score.h"
+#include "search/search_exceptions.h"
 #include "search_fixtures.h"
 
 namespace {
@@ -128,6 +129,13 @@ TEST(SearchSaturation, DriverSkipsItWithoutBothChromaPlanes)
     score.saturation.hCr = 32;
     EXPECT_EQ(analysePicture(score, y.px, cb.px, {}), 0);
     EXPECT_EQ(findContext<Saturation::Context>(*score.picture)->satM, 0.0);
+}
+
+TEST(SearchAnalysis, LumaPlaneSmallerThanTheImageIsRefused)
+{
+    Score score(defaultOpts(64, 64), searchtest::lumaOnly(64, 64), 20.0, 0.6);
+    Plane y(64, 63, 76);
+    EXPECT_THROW(analysePicture(score, y.px, {}, {}), Exceptions::Failure);
 }
 
 TEST(SearchSmoothness, FlatBrightIsOneAndSmallIsZero)

@@ -93,18 +93,19 @@ TEST(SearchClassifier, PenaltyThresholdIsCappedAtNineTenths)
     EXPECT_DOUBLE_EQ(t.classify().qualTHR, 0.9);
 }
 
-TEST(SearchClassifier, SmallTilesAreSkipped)
+TEST(SearchClassifier, TilesUnderThirtyTwoPixelsAreSkipped)
 {
-    // A 31-row tile: the picture is 32 wide and 39 high, so the second row is cut to 0 and
-    // the first column ... use a picture whose only tile is 32 x 24 instead.
-    pqtrans_laq_opts o = defaultOpts(32, 24);
-    Score score(o, searchtest::lumaOnly(32, 24), 20.0, 0.6);
-    Plane p(32, 24, 50);
+    Score score(defaultOpts(64, 64), searchtest::lumaOnly(64, 64), 20.0, 0.6);
+    Plane p(64, 64, 50);
     score.picture->setPixels(p.px.data(), p.px.size());
-    Tile& tile = *score.picture->tileSet.tiles.at(0);
-    ASSERT_EQ(tile.height, 24);
-    synthTileClassify(score.classifierHolder, tile);
-    EXPECT_TRUE(findContext<SyntheticClassifier::Context>(tile)->skipped);
+    for (int side : {31, 32}) {
+        Tile tall(score.picture.get(), 0, 0, 32, side);
+        Tile wide(score.picture.get(), 0, 0, side, 32);
+        synthTileClassify(score.classifierHolder, tall);
+        synthTileClassify(score.classifierHolder, wide);
+        EXPECT_EQ(findContext<SyntheticClassifier::Context>(tall)->skipped, side == 31);
+        EXPECT_EQ(findContext<SyntheticClassifier::Context>(wide)->skipped, side == 31);
+    }
 }
 
 TEST(SearchClassifier, PerTileFlagFollowsTheScoreThreshold)
