@@ -137,6 +137,8 @@ double smoothnessScore(const std::uint8_t* luma, int width, int height, int step
 // Edge map.
 bool calcEdgeMap(Picture& picture);
 int canny(const std::uint8_t* luma, int width, int height, std::uint8_t** map);
+// Canny thresholds from the largest squared gradient magnitude of the picture.
+void cannyThresholds(std::int32_t largestSquared, float* low, float* high);
 
 // Tile classification and gradient statistics.
 void synthTileClassify(SyntheticClassifier& holder, Tile& tile);

@@ -30,6 +30,14 @@ struct HeapDeleter {
 
 }  // namespace
 
+void cannyThresholds(std::int32_t largestSquared, float* low, float* high)
+{
+    const int t = largestSquared < 44000 ? 10 : static_cast<int>(largestSquared / 4000);
+    const double u = std::pow(static_cast<double>(std::min(t, 100)), 0.75);
+    *low = static_cast<float>(0.8 * u);
+    *high = static_cast<float>(1.45 * u);
+}
+
 int canny(const std::uint8_t* luma, int width, int height, std::uint8_t** map)
 {
     if (!luma || !map || width < 1 || height < 1)
@@ -81,10 +89,9 @@ int canny(const std::uint8_t* luma, int width, int height, std::uint8_t** map)
     std::int32_t largest = 0;
     prim_vec_max_32s(sq.get(), n, &largest);
 
-    const int t = largest < 44000 ? 10 : static_cast<int>(largest / 4000);
-    const double u = std::pow(static_cast<double>(std::min(t, 100)), 0.75);
-    const float low = static_cast<float>(0.8 * u);
-    const float high = static_cast<float>(1.45 * u);
+    float low = 0.0f;
+    float high = 0.0f;
+    cannyThresholds(largest, &low, &high);
     if (prim_canny_16s8u(dx.get(), dStep, dy.get(), dStep, *map, width, roi, low, high, work.get()) != 0)
         return -1;
     return 0;

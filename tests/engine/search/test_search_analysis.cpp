@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "search/algo_analysis.h"
 #include "search/algo_score.h"
@@ -103,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SearchSaturation,
                                      ch = '_';
                              return n;
                          });
+
+TEST(SearchSaturation, DarkestOfTheCoveredLumaPixelsDecides)
+{
+    // 4:2:0: one dark pixel in each 2 x 2 luma block makes the red samples class 1 (co-sited: class 2).
+    Picture picture(defaultOpts(64, 64), 0.45);
+    Plane y(64, 64, 76);
+    for (int yy = 1; yy < 64; yy += 2)
+        for (int x = 1; x < 64; x += 2)
+            y.at(x, yy) = 10;
+    picture.setPixels(y.px.data(), y.px.size());
+    Plane cb(32, 32, 85);
+    Plane cr(32, 32, 255);
+    Saturation params;
+    params.wUV = params.wCr = 32;
+    params.hUV = params.hCr = 32;
+    params.YII = 20.0;
+    for (int yy = 0; yy < 32; ++yy)
+        for (int x = 0; x < 32; ++x)
+            if (x >= 8 || yy >= 8) {
+                cb.at(x, yy) = 128;
+                cr.at(x, yy) = 128;
+            }
+    ASSERT_TRUE(calcSaturationMes(params, picture, cb.px, cr.px));
+    // 16 cells of class 1 against div2 = 1024 / 8.
+    EXPECT_DOUBLE_EQ(findContext<Saturation::Context>(picture)->satM, 16.0 / 128.0);
+}
 
 TEST(SearchSaturation, NothingCountedGivesZero)
 {
@@ -215,6 +242,23 @@ TEST(SearchEdge, StepGivesEdgesAlongItFlatGivesNone)
     for (int i = 0; i < w * h; ++i)
         ASSERT_EQ(map[i], 0);
     std::free(map);
+}
+
+TEST(SearchEdge, ThresholdsFromTheLargestSquaredGradient)
+{
+    struct Case {
+        std::int32_t largest;
+        int t;
+    };
+    for (Case c : {Case{0, 10}, Case{43999, 10}, Case{44000, 11}, Case{399999, 99}, Case{400000, 100},
+                   Case{INT32_MAX, 100}}) {
+        float low = 0.0f;
+        float high = 0.0f;
+        cannyThresholds(c.largest, &low, &high);
+        const double u = std::pow(static_cast<double>(c.t), 0.75);
+        EXPECT_EQ(low, static_cast<float>(0.8 * u)) << c.largest;
+        EXPECT_EQ(high, static_cast<float>(1.45 * u)) << c.largest;
+    }
 }
 
 TEST(SearchEdge, FailedPassLeavesNoMap)
