@@ -13,8 +13,8 @@
 namespace CorvoAlgo {
 
 class SyntheticClassifier {
-public:
-    virtual ~SyntheticClassifier() = default;
+ public:
+  virtual ~SyntheticClassifier() = default;
 };
 
 template <bool B>
@@ -24,12 +24,12 @@ class SyntheticClassifier_T;
 // for the largest tile of the run.
 template <>
 class SyntheticClassifier_T<false> : public SyntheticClassifier {
-public:
-    explicit SyntheticClassifier_T(int tileSize);
+ public:
+  explicit SyntheticClassifier_T(int tileSize);
 
-    std::uint32_t bufSize = 0;
-    std::vector<std::uint8_t> diffBuf;
-    std::vector<std::uint8_t> maxDiffBuf;
+  std::uint32_t bufSize = 0;
+  std::vector<std::uint8_t> diffBuf;
+  std::vector<std::uint8_t> maxDiffBuf;
 };
 
 }  // namespace CorvoAlgo
@@ -37,87 +37,87 @@ public:
 namespace Algo {
 
 class Variance {
-public:
-    class Context : public Picture::Context {
-    public:
-        static const std::uint32_t typeId;
-        ~Context() override;
-        float** map = nullptr;
-        int rows = 0;  // luma height / 4
-        int cols = 0;  // luma width / 4
-    };
+ public:
+  class Context : public Picture::Context {
+   public:
+    static const std::uint32_t typeId;
+    ~Context() override;
+    float** map = nullptr;
+    int rows = 0;  // luma height / 4
+    int cols = 0;  // luma width / 4
+  };
 };
 
 class Saturation {
-public:
-    class Context : public Picture::Context {
-    public:
-        static const std::uint32_t typeId;
-        double satM = 0.0;
-    };
+ public:
+  class Context : public Picture::Context {
+   public:
+    static const std::uint32_t typeId;
+    double satM = 0.0;
+  };
 
-    // Chroma plane sizes: the first chroma component's is the measurement
-    // grid, the second's is only used to read its own plane.
-    int wUV = 0;
-    int hUV = 0;
-    int wCr = 0;
-    int hCr = 0;
-    double YII = 0.0;
-    double alpha = 0.0;
+  // Chroma plane sizes: the first chroma component's is the measurement
+  // grid, the second's is only used to read its own plane.
+  int wUV = 0;
+  int hUV = 0;
+  int wCr = 0;
+  int hCr = 0;
+  double YII = 0.0;
+  double alpha = 0.0;
 };
 
 class Smoothness {
-public:
-    class Context : public Picture::Context {
-    public:
-        static const std::uint32_t typeId;
-        double smoothness = 0.0;
-    };
+ public:
+  class Context : public Picture::Context {
+   public:
+    static const std::uint32_t typeId;
+    double smoothness = 0.0;
+  };
 };
 
 class Edge {
-public:
-    class Context : public Picture::Context {
-    public:
-        static const std::uint32_t typeId;
-        ~Context() override;
-        std::uint8_t* map = nullptr;  // width x height, 255 edge / 0 not
-    };
+ public:
+  class Context : public Picture::Context {
+   public:
+    static const std::uint32_t typeId;
+    ~Context() override;
+    std::uint8_t* map = nullptr;  // width x height, 255 edge / 0 not
+  };
 };
 
 class Gradient {
-public:
-    class Context : public Tile::Context {
-    public:
-        static const std::uint32_t typeId;
-        double gradient = 0.0;
-    };
+ public:
+  class Context : public Tile::Context {
+   public:
+    static const std::uint32_t typeId;
+    double gradient = 0.0;
+  };
 };
 
 // Per-8x8-block statistics of one tile, raster order.
 struct GradientBlocks {
-    GradientBlocks(int tileWidth, int tileHeight);
-    int nbx;
-    int nby;
-    std::vector<std::uint8_t> minv;
-    std::vector<std::uint8_t> maxv;
-    std::vector<std::int32_t> range;
-    std::vector<double> ratio;
+  GradientBlocks(int tileWidth, int tileHeight);
+  int nbx;
+  int nby;
+  std::vector<std::uint8_t> minv;
+  std::vector<std::uint8_t> maxv;
+  std::vector<std::int32_t> range;
+  std::vector<double> ratio;
 };
 
 // Holder of the run's classifier object.
 class SyntheticClassifier {
-public:
-    class Context : public Tile::Context {
-    public:
-        static const std::uint32_t typeId;
-        int STP = 0;
-        double qualTHR = 0.0;
-        bool skipped = false;
-    };
+ public:
+  class Context : public Tile::Context {
+   public:
+    static const std::uint32_t typeId;
+    int STP = 0;
+    double qualTHR = 0.0;
+    bool skipped = false;
+  };
 
-    const pqtrans_laq_opts* opts = nullptr;
-    std::shared_ptr<CorvoAlgo::SyntheticClassifier_T<false>> classifier;
+  const pqtrans_laq_opts* opts = nullptr;
+  std::shared_ptr<CorvoAlgo::SyntheticClassifier_T<false>> classifier;
 };
 
 // Variance map.

@@ -8,9 +8,6 @@ namespace {
 std::uint32_t contextTypeIdCounter;
 }  // namespace
 
-std::uint32_t takeContextTypeId()
-{
-    return contextTypeIdCounter++;
-}
+std::uint32_t takeContextTypeId() { return contextTypeIdCounter++; }
 
 }  // namespace Algo

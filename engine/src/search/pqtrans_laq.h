@@ -4,10 +4,9 @@
 #ifndef PQTRANS_LAQ_H
 #define PQTRANS_LAQ_H
 
+#include <jpeglib.h>
 #include <stdint.h>
 #include <stdio.h>
-
-#include <jpeglib.h>
 
 #include "pq_dct_records.h"
 
@@ -22,10 +21,10 @@ typedef struct pqtrans_laq pqtrans_laq;
  * other arguments are kept and must outlive the object. coefArrays holds
  * four entries whose first is the codec's list of coefficient arrays; gYDS
  * holds four pixel planes made by a pixel-domain resize, null where absent. */
-pqtrans_laq* pqtrans_laq_create(pq_dct_component* components, pq_dct_header* dctHeader, int m_num_quant_tables,
-                                const int srcTables[4][64], j_decompress_ptr decompressor,
-                                jvirt_barray_ptr** coefArrays, uint8_t** gYDS, int isUseFIODCT,
-                                int gfDCTSourceIsIQ, int* errorSink);
+pqtrans_laq* pqtrans_laq_create(pq_dct_component* components, pq_dct_header* dctHeader,
+                                int m_num_quant_tables, const int srcTables[4][64],
+                                j_decompress_ptr decompressor, jvirt_barray_ptr** coefArrays, uint8_t** gYDS,
+                                int isUseFIODCT, int gfDCTSourceIsIQ, int* errorSink);
 
 /* Reconstructs every component's 8-bit plane (once per object) and returns
  * the planes of components 0..2 with their sample counts (0 and null for a
