@@ -20,7 +20,8 @@ typedef struct pqtrans_laq pqtrans_laq;
  * The source tables (four tables of 64, natural order) are copied; the
  * other arguments are kept and must outlive the object. coefArrays holds
  * four entries whose first is the codec's list of coefficient arrays; gYDS
- * holds four pixel planes made by a pixel-domain resize, null where absent. */
+ * holds four pixel planes made by a pixel-domain resize (each the
+ * component's pixel width x height, row step = width), null where absent. */
 pqtrans_laq* pqtrans_laq_create(pq_dct_component* components, pq_dct_header* dctHeader,
                                 int m_num_quant_tables, const int srcTables[4][64],
                                 j_decompress_ptr decompressor, jvirt_barray_ptr** coefArrays, uint8_t** gYDS,
