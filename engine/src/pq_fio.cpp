@@ -112,8 +112,10 @@ extern "C" void fio_destroy(fio* f) {
 
 extern "C" void fio_close_remove(fio* f) {
   if (!f) return;
-  if (f->f && !f->is_mem) std::fclose(f->f);
-  if (!f->is_mem) f->f = nullptr;
+  // Only a disk file is removed; a memory fio's name is no file of its own.
+  if (f->is_mem) return;
+  if (f->f) std::fclose(f->f);
+  f->f = nullptr;
   if (f->fname) std::remove(f->fname);
   drop_name(f);
 }

@@ -92,7 +92,6 @@ extern "C" fio* pq_open_file(pqtrans* ctx, int type_flag, int role_flag, int mod
     }
   }
 
-  f->is_mem = 0;
   if (!f->fname) {
     f->fname = pq_table_file_name(ctx->opts->op_base_name, type_flag, role_flag, mode_flag);
     if (!f->fname) {
@@ -104,6 +103,10 @@ extern "C" fio* pq_open_file(pqtrans* ctx, int type_flag, int role_flag, int mod
   const bool writing = io_role_flag == PQ_IO_WRITE;
 
   if (ctx->opts->op_mem_files) {
+    if (!f->is_mem && f->f) {
+      std::fclose(f->f);  // a stream of an earlier disk run of this slot
+      f->f = nullptr;
+    }
     f->is_mem = 1;
     if (writing) {
       // A second write replaces the earlier file; its buffer must not be lost.
@@ -130,8 +133,17 @@ extern "C" fio* pq_open_file(pqtrans* ctx, int type_flag, int role_flag, int mod
       pqlib_message(0, "open_file failed: %s\n", f->fname);
     }
   } else {
-    // An earlier stream of this slot that nobody closed would leak.
-    if (f->f && f->f != pq_fio_mem_marker()) std::fclose(f->f);
+    // Whatever the slot held before (a memory file, or a stream nobody closed) is released
+    // first, so that the record is a plain disk file from here on.
+    if (f->is_mem) {
+      if (f->ownsMem) std::free(f->memBuf);
+      f->memBuf = f->memPos = nullptr;
+      f->memSize = 0;
+      f->ownsMem = 0;
+    } else if (f->f) {
+      std::fclose(f->f);
+    }
+    f->is_mem = 0;
     f->f = std::fopen(f->fname, mode);
   }
 

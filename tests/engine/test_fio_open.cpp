@@ -96,10 +96,32 @@ TEST(OpenTableFile, WritingAgainReplacesTheBuffer) {
   EXPECT_EQ(again->read_byte(again), 0);
 }
 
+TEST(OpenTableFile, FailedReopenLeavesTheRecordReleasable) {
+  Context c;
+  fio* w = pq_open_file(c.get(), PQ_FILE_QNT, PQ_ROLE_OUT, FIO_MODE_BIN, PQ_IO_WRITE);
+  ASSERT_NE(w, nullptr);
+  fio_close(w);  // frees the name; the memory file stays
+  ASSERT_EQ(pqtrans_opts_set_base_name(&c.opts, std::string(1024, 'b').c_str()), 0);
+  EXPECT_EQ(pq_open_file(c.get(), PQ_FILE_QNT, PQ_ROLE_OUT, FIO_MODE_BIN, PQ_IO_READ), nullptr);
+  EXPECT_EQ(w->is_mem, 1);
+  fio_destroy(w);  // must free the buffer, never treat the marker as a stream
+  EXPECT_EQ(w->f, nullptr);
+
+  // A slot that held a memory file becomes a plain disk file when files go to disk.
+  ASSERT_EQ(pqtrans_opts_set_base_name(&c.opts, "/nonexistent-dir/x"), 0);
+  w = pq_open_file(c.get(), PQ_FILE_QNT, PQ_ROLE_OUT, FIO_MODE_BIN, PQ_IO_WRITE);
+  ASSERT_NE(w, nullptr);
+  fio_close(w);
+  c.opts.op_mem_files = 0;
+  EXPECT_EQ(pq_open_file(c.get(), PQ_FILE_QNT, PQ_ROLE_OUT, FIO_MODE_BIN, PQ_IO_READ), nullptr);
+  EXPECT_EQ(w->is_mem, 0);
+  EXPECT_EQ(w->memBuf, nullptr);
+}
+
 TEST(OpenTableFile, DctSizeFollowsTheSourceBlocks) {
   Context c;
-  pqtest::JpegSpec spec;  // 64 x 64, 4:2:0: 64 + 16 + 16 blocks
-  const auto jpeg = pqtest::make_jpeg(spec);
+  pqtest::JpegParams params;  // 64 x 64, 4:2:0: 64 + 16 + 16 blocks
+  const auto jpeg = pqtest::make_jpeg(params);
   jpeg_decompress_struct src;
   jpeg_error_mgr jerr;
   src.err = jpeg_std_error(&jerr);

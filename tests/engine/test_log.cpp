@@ -57,11 +57,13 @@ TEST(LibraryStart, StoresTheCallbackProcessWideAndStopClearsIt) {
   EXPECT_EQ(g_calls_a, 1);  // "pqlib_init()" itself
   pqlib_message(0, "x\n");
   EXPECT_EQ(g_calls_a, 2);
+  std::thread([] { pqlib_message(0, "from another thread\n"); }).join();
+  EXPECT_EQ(g_calls_a, 3);
 
   // A later start decides the callback; a start without one removes it.
   ASSERT_EQ(pqlib_init(callback_b), 0);
   pqlib_message(0, "y\n");
-  EXPECT_EQ(g_calls_a, 2);
+  EXPECT_EQ(g_calls_a, 3);
   EXPECT_EQ(g_calls_b, 2);
   EXPECT_EQ(pqlib_host_call(5, "raw"), 1005);  // no level mapping on the raw call
 
@@ -72,9 +74,9 @@ TEST(LibraryStart, StoresTheCallbackProcessWideAndStopClearsIt) {
 
   ASSERT_EQ(pqlib_init(callback_a), 0);
   pqlib_fini();  // logs its own line, then clears
-  EXPECT_EQ(g_calls_a, 4);
+  EXPECT_EQ(g_calls_a, 5);
   pqlib_message(0, "after\n");
-  EXPECT_EQ(g_calls_a, 4);
+  EXPECT_EQ(g_calls_a, 5);
   EXPECT_EQ(pq_log_callback(), nullptr);
 }
 
@@ -135,9 +137,9 @@ TEST(Clock, MillisecondsOfTheWallClock) {
 TEST(LogSampling, LogsThreeComponentFactors) {
   for (auto [sampling, expected] : {std::pair{pqtest::Sampling::S422, "src: horizontal sf=2:1:1, vertical sf=1:1:1\n"},
                                     std::pair{pqtest::Sampling::Gray, ""}}) {
-    pqtest::JpegSpec spec;
-    spec.sampling = sampling;
-    const auto jpeg = pqtest::make_jpeg(spec);
+    pqtest::JpegParams params;
+    params.sampling = sampling;
+    const auto jpeg = pqtest::make_jpeg(params);
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);

@@ -46,7 +46,7 @@ void dest_term(j_compress_ptr cinfo) {
 }
 
 // Arms the trap; holds no objects with destructors.
-bool encode(const JpegSpec* spec, const uint8_t* pixels, std::vector<uint8_t>* out, char* error) {
+bool encode(const JpegParams* params, const uint8_t* pixels, std::vector<uint8_t>* out, char* error) {
   jpeg_compress_struct cinfo;
   CodecError err;
   VectorDest dest;
@@ -64,28 +64,28 @@ bool encode(const JpegSpec* spec, const uint8_t* pixels, std::vector<uint8_t>* o
   dest.pub.term_destination = dest_term;
   cinfo.dest = &dest.pub;
 
-  const bool gray = spec->sampling == Sampling::Gray;
-  cinfo.image_width = static_cast<JDIMENSION>(spec->width);
-  cinfo.image_height = static_cast<JDIMENSION>(spec->height);
+  const bool gray = params->sampling == Sampling::Gray;
+  cinfo.image_width = static_cast<JDIMENSION>(params->width);
+  cinfo.image_height = static_cast<JDIMENSION>(params->height);
   cinfo.input_components = gray ? 1 : 3;
   cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, spec->quality, TRUE);
+  jpeg_set_quality(&cinfo, params->quality, TRUE);
   if (!gray) {
     int h = 1, v = 1;
-    if (spec->sampling == Sampling::S420) h = v = 2;
-    if (spec->sampling == Sampling::S422) h = 2;
+    if (params->sampling == Sampling::S420) h = v = 2;
+    if (params->sampling == Sampling::S422) h = 2;
     cinfo.comp_info[0].h_samp_factor = h;
     cinfo.comp_info[0].v_samp_factor = v;
     for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   }
-  if (spec->progressive) jpeg_simple_progression(&cinfo);
-  cinfo.write_JFIF_header = spec->jfif ? TRUE : FALSE;
+  if (params->progressive) jpeg_simple_progression(&cinfo);
+  cinfo.write_JFIF_header = params->jfif ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
-  for (const Segment& s : spec->segments) {
+  for (const Segment& s : params->segments) {
     jpeg_write_marker(&cinfo, s.marker, s.data.data(), static_cast<unsigned>(s.data.size()));
   }
-  const size_t stride = static_cast<size_t>(spec->width) * static_cast<size_t>(cinfo.input_components);
+  const size_t stride = static_cast<size_t>(params->width) * static_cast<size_t>(cinfo.input_components);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(pixels + cinfo.next_scanline * stride);
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -136,16 +136,16 @@ std::vector<uint8_t> make_pixels(int width, int height, int channels, uint32_t s
   return px;
 }
 
-std::vector<uint8_t> make_jpeg(const JpegSpec& spec, std::string* error) {
+std::vector<uint8_t> make_jpeg(const JpegParams& params, std::string* error) {
   std::vector<uint8_t> out;
-  if (spec.width <= 0 || spec.height <= 0) {
+  if (params.width <= 0 || params.height <= 0) {
     if (error) *error = "bad size";
     return out;
   }
-  const int channels = spec.sampling == Sampling::Gray ? 1 : 3;
-  const std::vector<uint8_t> pixels = make_pixels(spec.width, spec.height, channels, spec.seed);
+  const int channels = params.sampling == Sampling::Gray ? 1 : 3;
+  const std::vector<uint8_t> pixels = make_pixels(params.width, params.height, channels, params.seed);
   char message[JMSG_LENGTH_MAX] = {};
-  if (!encode(&spec, pixels.data(), &out, message)) {
+  if (!encode(&params, pixels.data(), &out, message)) {
     out.clear();
     if (error) *error = message;
   }

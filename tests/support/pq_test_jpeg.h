@@ -19,7 +19,7 @@ struct Segment {
 Segment app_segment(int n, std::string_view data);
 Segment com_segment(std::string_view text);
 
-struct JpegSpec {
+struct JpegParams {
   int width = 64;
   int height = 64;
   Sampling sampling = Sampling::S420;
@@ -34,8 +34,8 @@ struct JpegSpec {
 // (1 per pixel for Gray, else 3: R, G, B).
 std::vector<uint8_t> make_pixels(int width, int height, int channels, uint32_t seed);
 
-// The encoded JPEG; empty when libjpeg refuses the spec (the reason is in *error when given).
-std::vector<uint8_t> make_jpeg(const JpegSpec& spec, std::string* error = nullptr);
+// The encoded JPEG; empty when libjpeg refuses them (the reason is in *error when given).
+std::vector<uint8_t> make_jpeg(const JpegParams& params, std::string* error = nullptr);
 
 std::vector<uint8_t> read_file(const std::string& path);
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -23,13 +23,13 @@ class MadeJpegLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MadeJpegLayout, DecodesToTheRequestedLayout) {
   const LayoutCase c = GetParam();
-  pqtest::JpegSpec spec;
-  spec.width = 50;  // not a multiple of any MCU width
-  spec.height = 34;
-  spec.sampling = c.sampling;
-  spec.progressive = c.progressive;
+  pqtest::JpegParams params;
+  params.width = 50;  // not a multiple of any MCU width
+  params.height = 34;
+  params.sampling = c.sampling;
+  params.progressive = c.progressive;
   std::string error;
-  const auto jpeg = pqtest::make_jpeg(spec, &error);
+  const auto jpeg = pqtest::make_jpeg(params, &error);
   ASSERT_FALSE(jpeg.empty()) << error;
 
   pqtest::Coefficients co;
@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
     LayoutName);
 
 TEST(MadeJpeg, QualitySetsTheQuantizationTables) {
-  pqtest::JpegSpec spec;
-  spec.quality = 50;
+  pqtest::JpegParams params;
+  params.quality = 50;
   pqtest::Coefficients q50, q100;
-  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(spec), q50));
-  spec.quality = 100;
-  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(spec), q100));
+  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(params), q50));
+  params.quality = 100;
+  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(params), q100));
   // Quality 50 is the standard table itself: luma DC step 16, chroma DC step 17.
   EXPECT_EQ(q50.quant[0][0], 16);
   EXPECT_EQ(q50.quant[1][0], 17);
@@ -82,11 +82,11 @@ TEST(MadeJpeg, QualitySetsTheQuantizationTables) {
 }
 
 TEST(MadeJpeg, ExtraSegmentsFollowTheJfifMarkerInOrder) {
-  pqtest::JpegSpec spec;
-  spec.segments = {pqtest::app_segment(1, std::string("Exif\0\0MM", 8)), pqtest::com_segment("hello"),
+  pqtest::JpegParams params;
+  params.segments = {pqtest::app_segment(1, std::string("Exif\0\0MM", 8)), pqtest::com_segment("hello"),
                    pqtest::app_segment(2, "ICC_PROFILE")};
   pqtest::Coefficients co;
-  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(spec), co));
+  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(params), co));
   ASSERT_EQ(co.markers.size(), 4u);
   EXPECT_EQ(co.markers[0].marker, 0xE0);
   EXPECT_EQ(std::string(co.markers[0].data.begin(), co.markers[0].data.begin() + 4), "JFIF");
@@ -96,18 +96,18 @@ TEST(MadeJpeg, ExtraSegmentsFollowTheJfifMarkerInOrder) {
   EXPECT_EQ(std::string(co.markers[2].data.begin(), co.markers[2].data.end()), "hello");
   EXPECT_EQ(co.markers[3].marker, 0xE2);
 
-  spec.jfif = false;
-  spec.segments.clear();
-  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(spec), co));
+  params.jfif = false;
+  params.segments.clear();
+  ASSERT_TRUE(pqtest::read_coefficients(pqtest::make_jpeg(params), co));
   EXPECT_TRUE(co.markers.empty());
 }
 
 TEST(MadeJpeg, CodecRefusalIsReportedNotFatal) {
-  pqtest::JpegSpec spec;
-  spec.width = 70000;  // above libjpeg's largest side
-  spec.height = 1;
+  pqtest::JpegParams params;
+  params.width = 70000;  // above libjpeg's largest side
+  params.height = 1;
   std::string error;
-  EXPECT_TRUE(pqtest::make_jpeg(spec, &error).empty());
+  EXPECT_TRUE(pqtest::make_jpeg(params, &error).empty());
   EXPECT_NE(error.find("65500"), std::string::npos) << error;
 }
 
@@ -118,8 +118,8 @@ TEST(CoefficientReader, RefusesDataThatIsNotAJpeg) {
   EXPECT_FALSE(pqtest::read_coefficients(junk, co, &error));
   EXPECT_FALSE(error.empty());
 
-  pqtest::JpegSpec spec;
-  auto jpeg = pqtest::make_jpeg(spec);
+  pqtest::JpegParams params;
+  auto jpeg = pqtest::make_jpeg(params);
   jpeg.resize(40);  // cut inside the tables
   EXPECT_FALSE(pqtest::read_coefficients(jpeg, co, &error));
 }
