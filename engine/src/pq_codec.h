@@ -86,8 +86,16 @@ struct pq_jpeg_error {
  * engine log and its error exit jumping to `err->trap`. Returns &err->pub. */
 struct jpeg_error_mgr *pq_jpeg_error_init(struct pq_jpeg_error *err);
 
-/* Routes an already set-up standard manager's messages into the engine log. */
+/* Routes an already set-up standard manager's messages into the engine log:
+ * installs the two routines below. */
 void pq_jpeg_error_route_to_log(struct jpeg_error_mgr *err);
+
+/* Logs the codec's current message as an error. */
+void pq_jpeg_output_message(j_common_ptr cinfo);
+
+/* Logs every warning (counting it in `num_warnings`) and the trace messages
+ * up to `trace_level`. A manager that judges warnings itself can call it. */
+void pq_jpeg_emit_message(j_common_ptr cinfo, int msg_level);
 
 /* The error exit installed by pq_jpeg_error_init: logs the message, jumps. */
 void pq_jpeg_error_exit(j_common_ptr cinfo);

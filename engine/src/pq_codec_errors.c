@@ -13,12 +13,12 @@ static void pq_codec_log(j_common_ptr cinfo, int level) {
   pqlib_message(level, "IJG: %s\n", text);
 }
 
-static void pq_codec_output_message(j_common_ptr cinfo) {
+void pq_jpeg_output_message(j_common_ptr cinfo) {
   pq_codec_log(cinfo, PQ_CODEC_LOG_ERROR);
 }
 
 /* Unlike the standard routine, every warning is logged, not just the first. */
-static void pq_codec_emit_message(j_common_ptr cinfo, int msg_level) {
+void pq_jpeg_emit_message(j_common_ptr cinfo, int msg_level) {
   struct jpeg_error_mgr *err = cinfo->err;
   if (msg_level < 0) {
     err->num_warnings++;
@@ -30,8 +30,8 @@ static void pq_codec_emit_message(j_common_ptr cinfo, int msg_level) {
 
 void pq_jpeg_error_route_to_log(struct jpeg_error_mgr *err) {
   if (!err) return;
-  err->output_message = pq_codec_output_message;
-  err->emit_message = pq_codec_emit_message;
+  err->output_message = pq_jpeg_output_message;
+  err->emit_message = pq_jpeg_emit_message;
 }
 
 void pq_jpeg_error_exit(j_common_ptr cinfo) {

@@ -60,8 +60,9 @@ extern "C" int pqtrans_write_dct_file_trs(pqtrans* ctx, const pq_dct_header* hdr
     bad |= put_short(f, "srcinfo->ac_tbl_no: ", p.ac_tbl_no);
     bad |= put_short(f, "srcinfo->h_samp_factor: ", p.h_samp_factor);
     bad |= put_short(f, "srcinfo->v_samp_factor: ", p.v_samp_factor);
-    bad |= put_short(f, "pcomp->width_in_pixels: ", p.width_in_pixels);
-    bad |= put_short(f, "pcomp->height_in_pixels: ", p.height_in_pixels);
+    // Unsigned like the image size, so that sides above 32767 survive.
+    bad |= put_ushort(f, "pcomp->width_in_pixels: ", p.width_in_pixels);
+    bad |= put_ushort(f, "pcomp->height_in_pixels: ", p.height_in_pixels);
     bad |= put_short(f, "srcinfo->width_in_blocks: ", p.width_in_blocks);
     bad |= put_short(f, "srcinfo->height_in_blocks: ", p.height_in_blocks);
     pqlib_message(0,
@@ -124,8 +125,8 @@ int read_dct_body(fio* f, pq_dct_header* hdr, pq_dct_component* comps) {
     p.ac_tbl_no = f->read_short(f);
     p.h_samp_factor = f->read_short(f);
     p.v_samp_factor = f->read_short(f);
-    p.width_in_pixels = f->read_short(f);
-    p.height_in_pixels = f->read_short(f);
+    p.width_in_pixels = f->read_ushort(f);
+    p.height_in_pixels = f->read_ushort(f);
     pqlib_message(0, "read_dct_file_trs() [dc_tbl_no,ac_tbl_no]=[%ld,%ld]\n", long{p.dc_tbl_no},
                   long{p.ac_tbl_no});
     if (f->read_past_end || cpos < 0 || chsize < kComponentHeaderSize) return 18;

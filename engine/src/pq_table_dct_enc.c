@@ -64,8 +64,8 @@ int pqtrans_read_dct_file(pqtrans *ctx, fio *f, j_compress_ptr cinfo) {
     (void)f->read_short(f);
     s->h_samp = f->read_short(f);
     s->v_samp = f->read_short(f);
-    s->width_px = f->read_short(f);
-    s->height_px = f->read_short(f);
+    s->width_px = f->read_ushort(f);
+    s->height_px = f->read_ushort(f);
     if (f->read_past_end || cpos < 0 || chsize < PQ_DCT_COMPONENT_HEADER_SIZE)
       return pq_dct_fail(ctx);
     if (s->quant_tbl_no < 0 || s->quant_tbl_no >= NUM_QUANT_TBLS || s->h_samp < 1 ||

@@ -4,7 +4,7 @@
 #include "pqtrans.h"
 
 extern "C" fio* pq_get_input_file(pqtrans* ctx, int type_flag) {
-  if (!ctx) return nullptr;
+  if (!ctx || !ctx->opts) return nullptr;
   const bool trs = ctx->stage == STATE_TRS;
   const char* stage = trs ? "STATE_TRS" : "STATE_ENC";
   const int first = trs ? PQ_ROLE_INP : PQ_ROLE_OUT;
