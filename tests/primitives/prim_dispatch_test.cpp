@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "fake_cpu.h"
@@ -398,6 +399,19 @@ TEST(PrimCache, LevelZeroKernelsAskLeafTwoOnLargeCalls) {
   EXPECT_EQ(cpu.queries(2), 2);
   EXPECT_EQ(prim_vec_zero_32s_s0(small.data(), 100), prim_ok);
   EXPECT_EQ(cpu.queries(2), 2);
+}
+
+TEST(PrimDispatch, CallsReachTheChosenLevelsCopy) {
+  // Only the level-0 and level-1 fills ask leaf 2, so the query shows which
+  // copy a dispatched call reached.
+  std::vector<Prim32s> big(0x30000);
+  for (auto [ecx, xcr0, asks] : {std::tuple{kEcxSse42, 0, 1}, std::tuple{kEcxAvx, 7, 0}}) {
+    FakeCpu cpu = intel(ecx, kEdxBase, 0, xcr0);
+    cpu.leaf2({0x49});
+    FakeCpuScope scope(cpu);
+    EXPECT_EQ(prim_vec_zero_32s(big.data(), static_cast<int32_t>(big.size())), prim_ok);
+    EXPECT_EQ(cpu.queries(2), asks) << "level " << prim_dispatch_get_slot();
+  }
 }
 
 TEST(PrimCpuInfo, RecordFromLeafOne) {
