@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "image_stats_test_levels.h"
-#include "prim_test_hooks.h"
+#include "fake_cpu.h"
 
 namespace {
 
@@ -189,65 +189,44 @@ TEST(ImageStatsEdges, DocumentedValues)
   }
 }
 
-// A fake processor: Intel, highest basic leaf 4, one data cache of the given
-// size; counts its leaf-4 answers, so a test sees whether the cache was asked.
-struct FakeCacheCpu {
-  uint32_t cacheBytes;
-  int leaf4Queries = 0;
+// Rows longer than the 16-bit lanes of levels 0 to 2 could count on their
+// own (524,160 pixels) still count exactly.
+TEST(ImageStatsEdges, CountOfVeryLongRowsDoesNotWrap)
+{
+  std::vector<Prim8u> row(600000, 7);
+  row[599999] = 9;
+  for (const Level &l : runnable_levels()) {
+    int32_t count = 0;
+    EXPECT_EQ(l.count(row.data() + 1, 600000, {599999, 1}, &count, 0, 255), prim_ok);
+    EXPECT_EQ(count, 599999) << name_of(l);
+    EXPECT_EQ(l.count(row.data(), 600000, {600000, 1}, &count, 7, 7), prim_ok);
+    EXPECT_EQ(count, 599999) << name_of(l);
+  }
+}
 
-  static void cpuid(void *ctx, uint32_t leaf, uint32_t subleaf, PrimCpuidRegs *out)
-  {
-    auto *self = static_cast<FakeCacheCpu *>(ctx);
-    *out = PrimCpuidRegs{0, 0, 0, 0};
-    if (leaf == 0) {
-      *out = PrimCpuidRegs{4, 0x756e6547, 0x6c65746e, 0x49656e69};  // "GenuineIntel"
-    } else if (leaf == 1) {
-      out->edx = (1u << 23) | (1u << 25) | (1u << 26);
-    } else if (leaf == 4) {
-      ++self->leaf4Queries;
-      if (subleaf == 0) {
-        // 16 ways, 1 partition, 64-byte lines: sets = size / 1024.
-        out->eax = 1;
-        out->ebx = (15u << 22) | 63u;
-        out->ecx = self->cacheBytes / 1024 - 1;
-      }
+// Runs one fill on a fresh runtime with a fake Intel processor whose largest
+// cache has the given size, and tells whether the fill asked for it. The
+// fill must still write exactly the region.
+bool fill_asks_cache(const Level &l, int32_t width, int32_t height, int32_t step, uint32_t cacheBytes)
+{
+  prim_test::FakeCpu cpu("GenuineIntel", 4);
+  cpu.leaf1(0, prim_test::kEdxBase).cache4(0, 1, 16, 1, 64, cacheBytes / 1024);
+  prim_test::FakeCpuScope scope(cpu);
+  const int64_t span = step == 0 ? width : int64_t{height - 1} * step + width;
+  std::vector<Prim8u> buf(static_cast<size_t>(span) + 64, 0x11);
+  EXPECT_EQ(l.set(0xC3, buf.data() + 32, step, {width, height}), prim_ok);
+  for (int64_t i = 0; i < static_cast<int64_t>(buf.size()); ++i) {
+    const int64_t off = i - 32;
+    const bool inRegion = off >= 0 && off < span && (step == 0 || off % step < width);
+    if (buf[static_cast<size_t>(i)] != (inRegion ? 0xC3 : 0x11)) {
+      ADD_FAILURE() << name_of(l) << " " << width << "x" << height << " step " << step << ": byte " << off;
+      break;
     }
   }
-  static uint64_t xgetbv(void *, uint32_t) { return 0; }
-};
+  return cpu.queries(4) > 0;
+}
 
-class FillStreaming : public ::testing::Test {
- protected:
-  void TearDown() override
-  {
-    prim_test_set_cpu_source(nullptr);
-    prim_test_reset_runtime();
-  }
-  // Runs one fill on a fresh runtime with the fake processor; returns whether
-  // the cache size was asked. The fill must still write exactly the region.
-  bool fill_asks_cache(const Level &l, int32_t width, int32_t height, int32_t step, uint32_t cacheBytes)
-  {
-    FakeCacheCpu cpu{cacheBytes};
-    const PrimCpuSource source{FakeCacheCpu::cpuid, FakeCacheCpu::xgetbv, &cpu};
-    prim_test_reset_runtime();
-    prim_test_set_cpu_source(&source);
-    const int64_t span = step == 0 ? width : int64_t{height - 1} * step + width;
-    std::vector<Prim8u> buf(static_cast<size_t>(span) + 64, 0x11);
-    EXPECT_EQ(l.set(0xC3, buf.data() + 32, step, {width, height}), prim_ok);
-    for (int64_t i = 0; i < static_cast<int64_t>(buf.size()); ++i) {
-      const int64_t off = i - 32;
-      bool inRegion = off >= 0 && off < span && (step == 0 || off % step < width);
-      if (buf[static_cast<size_t>(i)] != (inRegion ? 0xC3 : 0x11)) {
-        ADD_FAILURE() << name_of(l) << " " << width << "x" << height << " step " << step << ": byte " << off;
-        break;
-      }
-    }
-    prim_test_set_cpu_source(nullptr);
-    return cpu.leaf4Queries > 0;
-  }
-};
-
-TEST_F(FillStreaming, CacheIsAskedOnlyAboveTheLevelsThreshold)
+TEST(FillStreaming, CacheIsAskedOnlyAboveTheLevelsThreshold)
 {
   for (const Level &l : runnable_levels()) {
     const int64_t t = l.k <= 2 ? 524288 : 6291456;
@@ -264,7 +243,7 @@ TEST_F(FillStreaming, CacheIsAskedOnlyAboveTheLevelsThreshold)
   }
 }
 
-TEST_F(FillStreaming, WideRegionsStreamWithoutAskingAtLevelsThreeAndFour)
+TEST(FillStreaming, WideRegionsStreamWithoutAskingAtLevelsThreeAndFour)
 {
   // Width of 17 bits and height of 15: 32 bits together. With step 0 every
   // row is the same memory, so the fill touches one row of 65,536 bytes.

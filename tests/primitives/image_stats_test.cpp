@@ -2,9 +2,6 @@
 // many shapes, steps and placements next to guard pages.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,78 +15,55 @@ namespace {
 
 using namespace image_stats_test;
 
-// An image region inside an mmap'd arena with an inaccessible page on each
-// side. Placed either at a chosen offset after the leading guard page or so
-// that its last byte touches the trailing guard page.
-class GuardedImage {
+// An image region in a guarded buffer of the shared harness, placed after
+// the leading guard page or against the trailing one. Steps may be zero or
+// negative. The bytes between the rows alternate 0 and 255, so that a kernel
+// reading outside its rows changes a min, max, sum or count result.
+class StatsImage {
  public:
-  GuardedImage(int32_t width, int32_t height, int32_t step, size_t headOffset, bool tailTight)
-      : width_(width), height_(height), step_(step)
+  StatsImage(int32_t width, int32_t height, int32_t step, size_t offset, bool tailTight)
+      : width_(width),
+        height_(height),
+        step_(step),
+        buffer_(span_bytes(width, height, step), offset,
+                tailTight ? prim_test::GuardedBuffer::Placement::end : prim_test::GuardedBuffer::Placement::start)
   {
-    const int64_t absStep = step < 0 ? -int64_t{step} : step;
-    span_ = (height - 1) * absStep + width;
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t data = (static_cast<size_t>(span_) + headOffset + 2 * kMargin + page - 1) / page * page;
-    mapLen_ = data + 2 * page;
-    void *m = mmap(nullptr, mapLen_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
-    map_ = static_cast<uint8_t *>(m);
-    mprotect(map_, page, PROT_NONE);
-    mprotect(map_ + page + data, page, PROT_NONE);
-    dataBegin_ = map_ + page;
-    dataEnd_ = dataBegin_ + data;
-    lowest_ = tailTight ? dataEnd_ - span_ : dataBegin_ + headOffset;
-    first_ = step < 0 ? lowest_ + (height - 1) * absStep : lowest_;
+    first_ = step < 0 ? buffer_.data() + int64_t{height - 1} * -int64_t{step} : buffer_.data();
   }
-  ~GuardedImage() { munmap(map_, mapLen_); }
-  GuardedImage(const GuardedImage &) = delete;
-  GuardedImage &operator=(const GuardedImage &) = delete;
 
   Prim8u *first() const { return first_; }
   int32_t step() const { return step_; }
   PrimSize roi() const { return {width_, height_}; }
   Prim8u *row(int32_t y) const { return first_ + int64_t{y} * step_; }
 
-  // Every accessible byte of the arena: the pixels get fresh values, the rest
-  // alternates 0 and 255 so that a kernel reading outside its rows changes
-  // min, max, sum and count results.
   void fill(std::mt19937 &rng, int lo, int hi)
   {
-    for (uint8_t *p = dataBegin_; p < dataEnd_; ++p) *p = ((p - dataBegin_) & 1) ? 255 : 0;
+    for (size_t i = 0; i < buffer_.size(); ++i) buffer_.data()[i] = (i & 1) ? 255 : 0;
     std::uniform_int_distribution<int> dist(lo, hi);
     for (int32_t y = 0; y < height_; ++y)
       for (int32_t x = 0; x < width_; ++x) row(y)[x] = static_cast<Prim8u>(dist(rng));
   }
-  void fill_value(Prim8u v)
-  {
-    for (int32_t y = 0; y < height_; ++y) std::memset(row(y), v, static_cast<size_t>(width_));
-  }
 
-  std::vector<uint8_t> snapshot() const { return std::vector<uint8_t>(dataBegin_, dataEnd_); }
-  void restore(const std::vector<uint8_t> &s) { std::memcpy(dataBegin_, s.data(), s.size()); }
-  // Byte offsets, within the arena, of the region's pixels.
-  std::vector<bool> region_mask() const
-  {
-    std::vector<bool> in(static_cast<size_t>(dataEnd_ - dataBegin_), false);
-    for (int32_t y = 0; y < height_; ++y)
-      for (int32_t x = 0; x < width_; ++x) in[static_cast<size_t>(row(y) + x - dataBegin_)] = true;
-    return in;
-  }
+  // The bytes from the lowest row's start to the highest row's end.
+  std::vector<uint8_t> snapshot() const { return {buffer_.data(), buffer_.data() + buffer_.size()}; }
+  void restore(const std::vector<uint8_t> &s) { std::memcpy(buffer_.data(), s.data(), s.size()); }
+  size_t offset_of(int32_t y, int32_t x) const { return static_cast<size_t>(row(y) + x - buffer_.data()); }
+  // Nothing outside the rows' span changed (the harness's canaries).
+  bool outside_intact() const { return buffer_.canaries_intact(); }
 
  private:
-  static constexpr size_t kMargin = 64;
+  static size_t span_bytes(int32_t width, int32_t height, int32_t step)
+  {
+    const int64_t absStep = step < 0 ? -int64_t{step} : step;
+    return static_cast<size_t>((height - 1) * absStep + width);
+  }
   int32_t width_, height_, step_;
-  int64_t span_ = 0;
-  size_t mapLen_ = 0;
-  uint8_t *map_ = nullptr;
-  uint8_t *dataBegin_ = nullptr;
-  uint8_t *dataEnd_ = nullptr;
-  uint8_t *lowest_ = nullptr;
-  uint8_t *first_ = nullptr;
+  prim_test::GuardedBuffer buffer_;
+  Prim8u *first_ = nullptr;
 };
 
 // Plain references, pixel by pixel.
-int32_t ref_count(const GuardedImage &im, Prim8u lo, Prim8u hi)
+int32_t ref_count(const StatsImage &im, Prim8u lo, Prim8u hi)
 {
   int32_t n = 0;
   for (int32_t y = 0; y < im.roi().height; ++y)
@@ -97,7 +71,7 @@ int32_t ref_count(const GuardedImage &im, Prim8u lo, Prim8u hi)
   return n;
 }
 
-void ref_min_max(const GuardedImage &im, Prim8u *mn, Prim8u *mx)
+void ref_min_max(const StatsImage &im, Prim8u *mn, Prim8u *mx)
 {
   *mn = 255;
   *mx = 0;
@@ -108,7 +82,7 @@ void ref_min_max(const GuardedImage &im, Prim8u *mn, Prim8u *mx)
     }
 }
 
-double ref_sum(const GuardedImage &im)
+double ref_sum(const StatsImage &im)
 {
   uint64_t s = 0;
   for (int32_t y = 0; y < im.roi().height; ++y)
@@ -182,7 +156,7 @@ TEST_F(ImageStatsLevels, CountMatchesReference)
 {
   const std::pair<int, int> ranges[] = {{0, 0}, {0, 5}, {0, 255}, {17, 17}, {3, 200}, {128, 255}, {255, 255}};
   for (const Shape &s : sweep_shapes(false)) {
-    GuardedImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
+    StatsImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
     im.fill(rng_, 0, 255);
     for (auto [lo, hi] : ranges) {
       const int32_t want = ref_count(im, Prim8u(lo), Prim8u(hi));
@@ -198,7 +172,7 @@ TEST_F(ImageStatsLevels, CountMatchesReference)
 TEST_F(ImageStatsLevels, MinMaxMatchesReference)
 {
   for (const Shape &s : sweep_shapes(true)) {
-    GuardedImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
+    StatsImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
     // Inner values only, so that a read of the 0/255 bytes outside the rows shows.
     for (auto [lo, hi] : {std::pair{1, 254}, std::pair{0, 255}, std::pair{90, 90}}) {
       im.fill(rng_, lo, hi);
@@ -217,7 +191,7 @@ TEST_F(ImageStatsLevels, MinMaxMatchesReference)
 TEST_F(ImageStatsLevels, SumAndMeanMatchReference)
 {
   for (const Shape &s : sweep_shapes(true)) {
-    GuardedImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
+    StatsImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
     im.fill(rng_, 0, 255);
     const double want = ref_sum(im);
     const double wantMean = want / (double(s.width) * s.height);
@@ -234,17 +208,17 @@ TEST_F(ImageStatsLevels, SumAndMeanMatchReference)
 TEST_F(ImageStatsLevels, FillWritesOnlyTheRegion)
 {
   for (const Shape &s : sweep_shapes(true)) {
-    GuardedImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
+    StatsImage im(s.width, s.height, s.step, s.headOffset, s.tailTight);
     im.fill(rng_, 0, 255);
     const std::vector<uint8_t> before = im.snapshot();
-    const std::vector<bool> inRegion = im.region_mask();
     for (const Level &l : levels_) {
       const Prim8u value = static_cast<Prim8u>(0x5A + l.k);
-      ASSERT_EQ(l.set(value, im.first(), s.step, im.roi()), prim_ok) << describe(s, l.k);
       std::vector<uint8_t> want = before;
-      for (size_t i = 0; i < want.size(); ++i)
-        if (inRegion[i]) want[i] = value;
+      for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x) want[im.offset_of(y, x)] = value;
+      ASSERT_EQ(l.set(value, im.first(), s.step, im.roi()), prim_ok) << describe(s, l.k);
       ASSERT_TRUE(im.snapshot() == want) << describe(s, l.k);
+      ASSERT_TRUE(im.outside_intact()) << describe(s, l.k);
       im.restore(before);
     }
   }
@@ -253,10 +227,10 @@ TEST_F(ImageStatsLevels, FillWritesOnlyTheRegion)
 TEST_F(ImageStatsLevels, MaxEveryMatchesReference)
 {
   for (const Shape &s : sweep_shapes(false)) {
-    GuardedImage src(s.width, s.height, s.step, s.headOffset, s.tailTight);
+    StatsImage src(s.width, s.height, s.step, s.headOffset, s.tailTight);
     // The destination gets its own step and placement, so the two misalign differently.
     const int32_t dstStep = s.width + static_cast<int32_t>(s.headOffset % 5);
-    GuardedImage dst(s.width, s.height, dstStep, (s.headOffset * 7) % 64, !s.tailTight);
+    StatsImage dst(s.width, s.height, dstStep, (s.headOffset * 7) % 64, !s.tailTight);
     src.fill(rng_, 0, 255);
     dst.fill(rng_, 0, 255);
     const std::vector<uint8_t> srcBefore = src.snapshot();
@@ -268,6 +242,7 @@ TEST_F(ImageStatsLevels, MaxEveryMatchesReference)
       dst.restore(dstBefore);
       ASSERT_EQ(l.maxEvery(src.first(), s.step, dst.first(), dstStep, dst.roi()), prim_ok) << describe(s, l.k);
       ASSERT_TRUE(dst.snapshot() == want) << describe(s, l.k);
+      ASSERT_TRUE(dst.outside_intact()) << describe(s, l.k);
       ASSERT_TRUE(src.snapshot() == srcBefore) << describe(s, l.k) << ": src written";
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image_stats_levels.h"
+#include "prim_guarded.h"
 #include "prim.h"
 #include "set_8u_levels.h"
 
@@ -34,26 +35,12 @@ inline const Level kLevels[] = {PQ_LEVEL_ROW(0), PQ_LEVEL_ROW(1), PQ_LEVEL_ROW(2
 
 #undef PQ_LEVEL_ROW
 
-inline bool level_runs_here(int k)
-{
-  __builtin_cpu_init();
-  switch (k) {
-    case 0: return true;
-    case 1: return __builtin_cpu_supports("sse4.2");
-    case 2: return __builtin_cpu_supports("avx");
-    case 3:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma");
-    default:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-  }
-}
-
+// The levels this processor runs; the others are skipped.
 inline std::vector<Level> runnable_levels()
 {
   std::vector<Level> out;
   for (const Level &l : kLevels)
-    if (level_runs_here(l.k)) out.push_back(l);
+    if (prim_test::level_available(l.k)) out.push_back(l);
   return out;
 }
 

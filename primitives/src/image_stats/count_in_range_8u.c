@@ -32,7 +32,7 @@ static __m128i count_group8(__m128i cnt, const uint8_t *p, __m128i lo, __m128i h
 
 // One row. A 16-bit lane takes four pixels per 32-pixel block, so the lanes are
 // folded at least every 16,380 blocks (524,160 pixels) and never wrap.
-uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *p, int64_t len, uint8_t lower,
+static uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *p, int64_t len, uint8_t lower,
                                                             uint8_t upper)
 {
   const __m128i lo = _mm_set1_epi16(lower);
@@ -99,7 +99,7 @@ static uint32_t sum_u32x8(__m256i v)
   return (uint32_t)(_mm_cvtsi128_si32(s));
 }
 
-uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi,
+static uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi,
                                                             uint8_t lower, uint8_t upper)
 {
   const __m256i lo = _mm256_set1_epi8((char)(lower));

@@ -46,7 +46,7 @@ static uint8_t hmax16(__m128i v)
 
 #if PRIM_SLOT <= 2
 
-void PRIM_S(prim_min_max_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi, uint8_t *minOut,
+static void PRIM_S(prim_min_max_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi, uint8_t *minOut,
                                                  uint8_t *maxOut)
 {
   __m128i min0 = _mm_set1_epi8((char)(0xFF)), min1 = min0;
@@ -125,7 +125,7 @@ static bool saw_both_ends(__m256i mn, __m256i mx)
          _mm256_movemask_epi8(_mm256_cmpeq_epi8(mx, _mm256_set1_epi8((char)(0xFF)))) != 0;
 }
 
-void PRIM_S(prim_min_max_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi, uint8_t *minOut,
+static void PRIM_S(prim_min_max_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi, uint8_t *minOut,
                                                  uint8_t *maxOut)
 {
   __m256i vmin = _mm256_set1_epi8((char)(src[0]));

@@ -33,7 +33,7 @@ static void fill_short(uint8_t *p, int64_t len, __m128i v, uint8_t value)
   }
 }
 
-void PRIM_S(prim_set_8u_kernel)(uint8_t value, uint8_t *p, int64_t len, bool stream)
+static void PRIM_S(prim_set_8u_kernel)(uint8_t value, uint8_t *p, int64_t len, bool stream)
 {
   const __m128i v = _mm_set1_epi8((char)(value));
   if (len < 64) {
@@ -141,7 +141,7 @@ static void fill_row(uint8_t *p, int64_t len, uint8_t value, __m256i v, bool str
   if (tail & 1) *p = value;
 }
 
-void PRIM_S(prim_set_8u_kernel)(uint8_t value, uint8_t *dst, int32_t dstStep, PrimSize roi)
+static void PRIM_S(prim_set_8u_kernel)(uint8_t value, uint8_t *dst, int32_t dstStep, PrimSize roi)
 {
   const __m256i v = _mm256_set1_epi8((char)(value));
   // Regions whose pixel count may not fit 31 bits are filled row by row and always stream.
