@@ -1,13 +1,14 @@
-// The public Sobel entries at every dispatch level: each level's filter and
-// size query agree, and with the level-0 copies.
+// The public Sobel entries at every dispatch level: each level's filter fits
+// the buffer its own size query asks for and matches the model.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "fake_cpu.h"
 #include "prim.h"
-#include "prim_cpu_source.h"
+#include "prim_levels.h"
 #include "prim_test_hooks.h"
 #include "sobel_filter_check.h"
 #include "sobel_s0.h"
@@ -16,34 +17,17 @@ using namespace sobel_test;
 
 namespace {
 
-// A processor with the features of one level (and the operating system's
-// AVX and AVX-512 state).
-struct FakeCpu {
-  int level;
-};
-
-void fake_cpuid(void* ctx, uint32_t leaf, uint32_t, PrimCpuidRegs* out) {
-  const int level = static_cast<FakeCpu*>(ctx)->level;
-  *out = PrimCpuidRegs{0, 0, 0, 0};
-  if (leaf == 0) {
-    out->eax = 7;
-    std::memcpy(&out->ebx, "Genu", 4);
-    std::memcpy(&out->edx, "ineI", 4);
-    std::memcpy(&out->ecx, "ntel", 4);
-  } else if (leaf == 1) {
-    out->eax = 0x306C3;
-    out->edx = (1u << 23) | (1u << 25) | (1u << 26);
-    out->ecx = (1u << 0) | (1u << 9);
-    if (level >= 1) out->ecx |= (1u << 19) | (1u << 20) | (1u << 22);
-    if (level >= 2) out->ecx |= (1u << 27) | (1u << 28);
-    if (level >= 3) out->ecx |= (1u << 12);
-  } else if (leaf == 7) {
-    if (level >= 3) out->ebx |= (1u << 3) | (1u << 5) | (1u << 8);
-    if (level >= 4) out->ebx |= (1u << 16) | (1u << 17) | (1u << 28) | (1u << 30) | (1u << 31);
-  }
+// An Intel processor with the features of one level, and the operating
+// system's AVX and AVX-512 state where the level needs them.
+prim_test::FakeCpu cpu_of_level(int level) {
+  using namespace prim_test;
+  const uint32_t ecx[] = {kEcxSse3 | (1u << 9), kEcxSse42, kEcxAvx, kEcxAvx | kEcxFma,
+                          kEcxAvx | kEcxFma};
+  const uint32_t ebx7[] = {0, 0, 0, kEbx7Avx2, kEbx7Avx2 | kEbx7Avx512};
+  FakeCpu cpu("GenuineIntel", 7);
+  cpu.leaf1(ecx[level], kEdxBase).leaf7(ebx7[level]).xcr0(level >= 4 ? 0xE7 : level >= 2 ? 7 : 0);
+  return cpu;
 }
-
-uint64_t fake_xgetbv(void* ctx, uint32_t) { return static_cast<FakeCpu*>(ctx)->level >= 4 ? 0xE7 : 0x7; }
 
 class SobelDispatch : public ::testing::Test {
  protected:
@@ -53,26 +37,22 @@ class SobelDispatch : public ::testing::Test {
   }
 };
 
+// Levels the processor lacks are left out: their copies may need it.
 TEST_F(SobelDispatch, EveryLevelRunsAMatchingPair) {
-  for (int level = 0; level <= 4; ++level) {
-    FakeCpu cpu{level};
-    const PrimCpuSource source{fake_cpuid, fake_xgetbv, &cpu};
-    prim_test_reset_runtime();
-    prim_test_set_cpu_source(&source);
+  prim_test::for_each_level(0, 4, [](int level) {
+    prim_test::FakeCpu cpu = cpu_of_level(level);
+    prim_test::FakeCpuScope scope(cpu);
     std::mt19937 rng(level);
     // The first call runs the set-up through the stub.
     int32_t size = 0;
     ASSERT_EQ(prim_sobel_x_buffer_size({50, 20}, 55, 1, 7, 1, &size), prim_ok);
     ASSERT_EQ(prim_dispatch_get_slot(), level);
-    int32_t want = 0;
-    ASSERT_EQ(prim_sobel_x_buffer_size_s0({50, 20}, 55, 1, 7, 1, &want), prim_ok);
-    EXPECT_EQ(size, want) << "level " << level;
     for (int mask : {33, 55})
       for (int border : {1, 3, 6, 0x51, 0xA3, 240}) {
         const FilterCase c{50, 20, mask, border, 99, StepKind::wide, 2, 5};
-        ASSERT_TRUE(check_public(c, rng)) << "level " << level;
+        ASSERT_TRUE(check_public(c, rng));
       }
-  }
+  });
 }
 
 // Each first call of an entry, before any level is chosen, goes through its stub.

@@ -54,7 +54,8 @@ std::string describe(const FilterCase& c, const char* which) {
   const int step = c.step == StepKind::tight ? tight
                    : c.step == StepKind::wide ? std::max(tight, 16) + 3
                                               : tight + 5;
-  const SourceImage img(c.w, c.h, m, step, c.step == StepKind::negative, rng);
+  const SourceImage img(c.w, c.h, m, step, c.step == StepKind::negative, rng,
+                        (c.w + c.h) % 2 == 0);
   auto rx = check_one(c, img, fx, qx, 10, "x");
   if (!rx) return rx;
   return check_one(c, img, fy, qy, 1, "y");

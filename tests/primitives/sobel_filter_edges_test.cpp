@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "prim.h"
 #include "sobel_filter_check.h"
 #include "sobel_model.h"
@@ -253,6 +255,48 @@ TEST(SobelFilters, NegativeDestinationStep) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         ASSERT_EQ(up[static_cast<std::size_t>(h - 1 - y) * w + x], want[y * w + x]) << x << "," << y;
+  }
+}
+
+// Rows more than 2 GiB from the first one: every address is computed in 64
+// bits. The mappings are sparse; only the touched pages take memory.
+TEST(SobelFilters, RowsBeyondTwoGigabytes) {
+  struct Mapping {
+    std::size_t len;
+    void* p;
+    explicit Mapping(std::size_t n)
+        : len(n), p(mmap(nullptr, n, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~Mapping() {
+      if (p != MAP_FAILED) munmap(p, len);
+    }
+    Prim8u* bytes() const { return static_cast<Prim8u*>(p); }
+  };
+  std::mt19937 rng(31);
+  const int w = 40;
+  for (int mask : {33, 55}) {
+    const int h = mask == 33 ? 3 : 5;
+    const int32_t step = mask == 33 ? 1100000000 : 550000000;  // (h - 1) * step > 2^31
+    const std::size_t span = static_cast<std::size_t>(h - 1) * step + 2 * w;
+    Mapping src(span), dst(span);
+    if (src.p == MAP_FAILED || dst.p == MAP_FAILED) GTEST_SKIP() << "no room for sparse mappings";
+    SourceImage compact(w, h, {}, w, false, rng);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        src.bytes()[static_cast<std::size_t>(y) * step + x] = static_cast<Prim8u>(compact.at(x, y));
+    int32_t size = 0;
+    ASSERT_EQ(prim_sobel_x_buffer_size({w, h}, mask, 1, 7, 1, &size), prim_ok);
+    std::vector<Prim8u> buf(size);
+    ASSERT_EQ(prim_sobel_x_border_8u16s(src.bytes(), step, reinterpret_cast<Prim16s*>(dst.bytes()),
+                                        step, {w, h}, mask, 3, 0, buf.data()),
+              prim_ok);
+    const auto want = model_filter(compact, 10, mask, 3, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int16_t v;
+        std::memcpy(&v, dst.bytes() + static_cast<std::size_t>(y) * step + 2 * x, sizeof v);
+        ASSERT_EQ(v, want[y * w + x]) << "mask " << mask << " (" << x << ", " << y << ")";
+      }
   }
 }
 

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 namespace sobel_test {
 
 namespace {
 
-constexpr Prim8u kDstPattern = 0xA5;
+constexpr Prim8u kDstPattern = prim_test::kCanary;
 constexpr Prim8u kBufPattern = 0x5A;
-constexpr std::size_t kGuard = 64;
+using Placement = prim_test::GuardedBuffer::Placement;
 
 bool available(int c, int n, bool low, bool high) {
   return (c >= 0 && c < n) || (c < 0 && low) || (c >= n && high);
@@ -37,13 +38,15 @@ Margins margins_of(int border, int r) {
 }
 
 SourceImage::SourceImage(int width, int height, Margins margins, int step_abs, bool negative_step,
-                         std::mt19937& rng)
+                         std::mt19937& rng, bool guard_end)
     : width_(width), height_(height), margins_(margins) {
   const int rows = margins.top + height + margins.bottom;
   const int row_len = margins.left + width + margins.right;
   if (step_abs < row_len) std::abort();
-  mem_.resize(static_cast<std::size_t>(rows - 1) * step_abs + row_len);
-  for (auto& b : mem_) b = static_cast<Prim8u>(rng());
+  mem_ = std::make_unique<prim_test::GuardedBuffer>(
+      static_cast<std::size_t>(rows - 1) * step_abs + row_len, 0,
+      guard_end ? Placement::end : Placement::start);
+  for (auto& b : mem_->span()) b = static_cast<Prim8u>(rng());
   step_ = negative_step ? -step_abs : step_abs;
   origin_ = offset(0, 0);
 }
@@ -61,8 +64,8 @@ std::ptrdiff_t SourceImage::offset(int l, int k) const {
   return row * step_abs + l + margins_.left;
 }
 
-int SourceImage::at(int l, int k) const { return mem_[offset(l, k)]; }
-void SourceImage::set(int l, int k, Prim8u v) { mem_[offset(l, k)] = v; }
+int SourceImage::at(int l, int k) const { return mem_->data()[offset(l, k)]; }
+void SourceImage::set(int l, int k, Prim8u v) { mem_->data()[offset(l, k)] = v; }
 
 int border_pixel(const SourceImage& img, int l, int k, int border, int value) {
   const int mode = border & 0x0F;
@@ -101,11 +104,10 @@ std::vector<int> model_plain(const SourceImage& img, int index, int mask) {
 DestImage::DestImage(int width, int height, int32_t step, int offset)
     : width_(width), height_(height), step_(step) {
   const std::size_t span = static_cast<std::size_t>(height - 1) * step + 2 * width;
-  raw_.assign(64 + kGuard + span + kGuard + 64, kDstPattern);
-  const auto base = reinterpret_cast<std::uintptr_t>(raw_.data());
-  const std::size_t aligned = ((base + 63) & ~std::uintptr_t{63}) - base;
-  const std::size_t first = aligned + kGuard + static_cast<std::size_t>(offset % 64);
-  first_ = raw_.data() + first;
+  mem_ = std::make_unique<prim_test::GuardedBuffer>(
+      span, static_cast<std::size_t>(offset % 64), offset % 4 == 0 ? Placement::end : Placement::start);
+  for (auto& b : mem_->span()) b = kDstPattern;
+  first_ = mem_->data();
 }
 
 int DestImage::value(int x, int y) const {
@@ -122,31 +124,25 @@ std::vector<int> DestImage::values() const {
 }
 
 std::size_t DestImage::touched_outside() const {
-  std::size_t n = 0;
-  const std::ptrdiff_t first = first_ - raw_.data();
-  for (std::size_t i = 0; i < raw_.size(); ++i) {
-    const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(i) - first;
-    const bool inside = p >= 0 && p / step_ < height_ && p % step_ < 2 * width_;
-    if (!inside && raw_[i] != kDstPattern) ++n;
+  std::size_t n = mem_->canaries_intact() ? 0 : 1;
+  const std::span<const Prim8u> bytes(mem_->data(), mem_->size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool output = static_cast<std::ptrdiff_t>(i % step_) < 2 * width_;
+    if (!output && bytes[i] != kDstPattern) ++n;
   }
   return n;
 }
 
 WorkBuffer::WorkBuffer(int32_t size, int offset)
-    : raw_(static_cast<std::size_t>(offset) + size + kGuard, kBufPattern),
-      offset_(offset),
-      size_(size) {}
-
-bool WorkBuffer::tail_untouched() const {
-  for (int i = 0; i < offset_; ++i)
-    if (raw_[i] != kBufPattern) return false;
-  for (std::size_t i = static_cast<std::size_t>(offset_) + size_; i < raw_.size(); ++i)
-    if (raw_[i] != kBufPattern) return false;
-  return true;
+    : mem_(std::make_unique<prim_test::GuardedBuffer>(
+          static_cast<std::size_t>(size), static_cast<std::size_t>(offset),
+          offset % 2 ? Placement::end : Placement::start)) {
+  for (auto& b : mem_->span()) b = kBufPattern;
 }
 
 bool WorkBuffer::all_untouched() const {
-  for (Prim8u b : raw_)
+  if (!mem_->canaries_intact()) return false;
+  for (Prim8u b : std::span<const Prim8u>(mem_->data(), mem_->size()))
     if (b != kBufPattern) return false;
   return true;
 }

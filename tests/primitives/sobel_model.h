@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "prim.h"
+#include "prim_guarded.h"
 
 namespace sobel_test {
 
@@ -21,15 +23,16 @@ struct Margins {
 // The margins a border word declares for a mask of radius r.
 Margins margins_of(int border, int r);
 
-// An 8-bit image whose allocation starts at the first readable byte and ends
-// at the last one, so that any read outside trips the sanitizer.
+// An 8-bit image in a guarded buffer that begins at the first readable byte
+// (guard_end false) or ends at the last one (guard_end true), so that a read
+// beyond it faults.
 class SourceImage {
  public:
   // step_abs >= left + width + right; a negative step stores the rows bottom up.
   SourceImage(int width, int height, Margins margins, int step_abs, bool negative_step,
-              std::mt19937& rng);
+              std::mt19937& rng, bool guard_end = true);
 
-  const Prim8u* origin() const { return mem_.data() + origin_; }
+  const Prim8u* origin() const { return mem_->data() + origin_; }
   int32_t step() const { return step_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -40,7 +43,7 @@ class SourceImage {
 
  private:
   std::ptrdiff_t offset(int l, int k) const;
-  std::vector<Prim8u> mem_;
+  std::unique_ptr<prim_test::GuardedBuffer> mem_;
   std::ptrdiff_t origin_ = 0;
   int32_t step_ = 0;
   int width_, height_;
@@ -85,10 +88,11 @@ std::vector<int> model_filter(const SourceImage& img, int index, int mask, int b
 // Expected outputs of a row kernel: every window pixel is read as it is.
 std::vector<int> model_plain(const SourceImage& img, int index, int mask);
 
-// Destination with a guard band around the region, filled with a pattern.
+// Destination in a guarded buffer; every byte but the outputs holds a pattern.
 class DestImage {
  public:
-  // offset: bytes from a 64-byte boundary to the first output (odd is allowed).
+  // offset: bytes from a page boundary to the first output (odd is allowed);
+  // a multiple of 4 ends the last output at the trailing guard page instead.
   DestImage(int width, int height, int32_t step, int offset);
   Prim16s* data() { return reinterpret_cast<Prim16s*>(first_); }
   Prim8u* bytes() { return first_; }
@@ -99,25 +103,25 @@ class DestImage {
   std::size_t touched_outside() const;
 
  private:
-  std::vector<Prim8u> raw_;
+  std::unique_ptr<prim_test::GuardedBuffer> mem_;
   Prim8u* first_ = nullptr;
   int width_, height_;
   int32_t step_;
 };
 
-// A work buffer of the reported size at any alignment, with guard bands
-// before and behind it.
+// A work buffer of the reported size in a guarded buffer: offset bytes after
+// the leading guard page, or, for an odd offset, ending at the trailing one.
 class WorkBuffer {
  public:
   WorkBuffer(int32_t size, int offset);
-  Prim8u* data() { return raw_.data() + offset_; }
-  bool tail_untouched() const;
+  Prim8u* data() { return mem_->data(); }
+  // Nothing written outside the reported size.
+  bool tail_untouched() const { return mem_->canaries_intact(); }
+  // Nothing written at all.
   bool all_untouched() const;
 
  private:
-  std::vector<Prim8u> raw_;
-  int offset_;
-  int32_t size_;
+  std::unique_ptr<prim_test::GuardedBuffer> mem_;
 };
 
 }  // namespace sobel_test

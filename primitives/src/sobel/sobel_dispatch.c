@@ -16,16 +16,10 @@
 #define PRIM_SOBEL_JOIN(name, k) PRIM_SOBEL_JOIN2(name, k)
 #define PRIM_SOBEL_COPY(name, slot) PRIM_SOBEL_JOIN(name, PRIM_SOBEL_LEVEL_##slot)
 
-#define PRIM_SOBEL_DISPATCHED(name, params, args)                                          \
-  static PrimStatus name##_first_call params;                                            \
-  static PrimStatus (*const name##_table[6]) params = {                                  \
-      name##_first_call,          PRIM_SOBEL_COPY(name, 0), PRIM_SOBEL_COPY(name, 1),     \
-      PRIM_SOBEL_COPY(name, 2),   PRIM_SOBEL_COPY(name, 3), PRIM_SOBEL_COPY(name, 4)};    \
-  PrimStatus name params { return name##_table[PRIM_DISPATCH_SLOT_NOW() + 1] args; }      \
-  static PrimStatus name##_first_call params {                                           \
-    (void)prim_dispatch_init();                                                          \
-    return name args;                                                                    \
-  }
+#define PRIM_SOBEL_DISPATCHED(name, params, args)                                        \
+  PRIM_DISPATCHED_TABLE(PrimStatus, name, params, args, PRIM_SOBEL_COPY(name, 0),          \
+                        PRIM_SOBEL_COPY(name, 1), PRIM_SOBEL_COPY(name, 2),                \
+                        PRIM_SOBEL_COPY(name, 3), PRIM_SOBEL_COPY(name, 4))
 
 PRIM_SOBEL_DISPATCHED(prim_sobel_x_border_8u16s,
                       (const Prim8u* src, int32_t srcStep, Prim16s* dst, int32_t dstStep,
