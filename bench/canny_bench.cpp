@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "edge_levels.h"
+#include "prim_edge_levels.h"
 #include "edge_reference.h"
 #include "prim.h"
 
@@ -65,6 +65,22 @@ struct Plane {
   }
 };
 
+using CannyFn = PrimStatus (*)(const Prim16s*, int32_t, const Prim16s*, int32_t, Prim8u*, int32_t,
+                               PrimSize, Prim32f, Prim32f, Prim8u*);
+using CannySizeFn = PrimStatus (*)(PrimSize, int32_t*);
+constexpr CannyFn kCanny[5] = {prim_canny_16s8u_s0, prim_canny_16s8u_s1, prim_canny_16s8u_s2,
+                               prim_canny_16s8u_s3, prim_canny_16s8u_s4};
+constexpr CannySizeFn kCannySize[5] = {prim_canny_buffer_size_s0, prim_canny_buffer_size_s1,
+                                       prim_canny_buffer_size_s2, prim_canny_buffer_size_s3,
+                                       prim_canny_buffer_size_s4};
+
+// The runtime chooses the highest level the processor runs.
+int highest_level() {
+  int32_t size = 0;
+  (void)prim_canny_buffer_size(PrimSize{1, 1}, &size);
+  return prim_dispatch_get_slot();
+}
+
 const Plane& plane() {
   static const Plane p;
   return p;
@@ -78,20 +94,20 @@ void set_counters(benchmark::State& state) {
 void BM_CannyLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const int t = static_cast<int>(state.range(1));
-  if (!edge_test::level_runs_here(level)) {
+  if (level > highest_level()) {
     state.SkipWithError("level not supported by this processor");
     return;
   }
   const Plane& p = plane();
   int32_t size = 0;
-  if (edge_test::kCannySize[level](PrimSize{kW, kH}, &size) != prim_ok) {
+  if (kCannySize[level](PrimSize{kW, kH}, &size) != prim_ok) {
     state.SkipWithError("buffer size refused");
     return;
   }
   Prim8u* work = prim_malloc_8u(size);
   std::vector<uint8_t> dst(static_cast<size_t>(kW) * kH);
   for (auto _ : state) {
-    const PrimStatus st = edge_test::kCanny[level](p.dx.data(), 2 * kW, p.dy.data(), 2 * kW,
+    const PrimStatus st = kCanny[level](p.dx.data(), 2 * kW, p.dy.data(), 2 * kW,
                                                    dst.data(), kW, PrimSize{kW, kH}, kLow[t],
                                                    kHigh[t], work);
     benchmark::DoNotOptimize(st);

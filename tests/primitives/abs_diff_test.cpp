@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "edge_levels.h"
-#include "guarded_buffer.h"
+#include "prim_guarded.h"
 #include "prim.h"
 
 namespace {
 
-using edge_test::GuardedBuffer;
+using prim_test::GuardedImage;
+using Placement = prim_test::GuardedBuffer::Placement;
 using edge_test::kAbsDiff;
 using edge_test::level_runs_here;
 
@@ -77,12 +78,13 @@ TEST(AbsDiff, ExtremesInEitherOrder) {
 
 // A two-row image whose first byte has the given address offset modulo 64 and
 // whose last byte touches a guard page; the step makes both hold.
+int step_for(int w, int offset) { return w + ((64 - (offset + 2 * w) % 64) % 64); }
+
 struct Plane {
-  int step;
-  GuardedBuffer mem;
-  Plane(int w, int offset)
-      : step(w + ((64 - (offset + 2 * w) % 64) % 64)), mem(static_cast<size_t>(step) + w) {}
-  uint8_t* at(int y) { return mem.data() + static_cast<size_t>(y) * step; }
+  GuardedImage mem;
+  Plane(int w, int offset) : mem(w, 2, step_for(w, offset), 0, Placement::end) {}
+  int step() const { return mem.step(); }
+  uint8_t* at(int y) { return mem.row(y); }
 };
 
 TEST(AbsDiff, EveryLevelMatchesAtEveryWidthAndMisalignment) {
@@ -93,9 +95,12 @@ TEST(AbsDiff, EveryLevelMatchesAtEveryWidthAndMisalignment) {
     for (int off = 0; off < 64; ++off) {
       // dst and src2 take other offsets, so pointers misalign differently.
       Plane a(w, off), b(w, (off * 7 + 3) % 64), d(w, (off * 13 + 5) % 64);
-      ASSERT_EQ(reinterpret_cast<uintptr_t>(a.mem.data()) % 64, static_cast<uintptr_t>(off));
-      for (size_t i = 0; i < a.mem.size(); ++i) a.mem.data()[i] = static_cast<uint8_t>(byte(rng));
-      for (size_t i = 0; i < b.mem.size(); ++i) b.mem.data()[i] = static_cast<uint8_t>(byte(rng));
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(a.at(0)) % 64, static_cast<uintptr_t>(off));
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x) {
+          a.at(y)[x] = static_cast<uint8_t>(byte(rng));
+          b.at(y)[x] = static_cast<uint8_t>(byte(rng));
+        }
       std::vector<uint8_t> want;
       for (int y = 0; y < 2; ++y)
         for (int x = 0; x < w; ++x) {
@@ -103,14 +108,15 @@ TEST(AbsDiff, EveryLevelMatchesAtEveryWidthAndMisalignment) {
           want.push_back(static_cast<uint8_t>(v < 0 ? -v : v));
         }
       for (int level : levels) {
-        std::memset(d.mem.data(), kPad, d.mem.size());
-        ASSERT_EQ(kAbsDiff[level](a.at(0), a.step, b.at(0), b.step, d.at(0), d.step, PrimSize{w, 2}),
+        for (int y = 0; y < 2; ++y) std::memset(d.at(y), kPad, static_cast<size_t>(w));
+        ASSERT_EQ(kAbsDiff[level](a.at(0), a.step(), b.at(0), b.step(), d.at(0), d.step(),
+                                  PrimSize{w, 2}),
                   prim_ok);
         std::vector<uint8_t> got(d.at(0), d.at(0) + w);
         got.insert(got.end(), d.at(1), d.at(1) + w);
         ASSERT_EQ(got, want) << "width " << w << " offset " << off << " level " << level;
-        for (int x = w; x < d.step; ++x)
-          ASSERT_EQ(d.at(0)[x], kPad) << "padding, width " << w << " level " << level;
+        ASSERT_TRUE(d.mem.canaries_intact()) << "width " << w << " offset " << off << " level " << level;
+        ASSERT_TRUE(a.mem.canaries_intact() && b.mem.canaries_intact());
       }
     }
 }

@@ -13,70 +13,75 @@
 
 #include "edge_levels.h"
 #include "edge_reference.h"
-#include "guarded_buffer.h"
+#include "prim_guarded.h"
 #include "prim.h"
 
 namespace {
 
-using edge_test::GuardedBuffer;
+using prim_test::GuardedBuffer;
+using prim_test::GuardedImage;
+using Placement = prim_test::GuardedBuffer::Placement;
 using edge_test::kCanny;
 using edge_test::kCannySize;
 using edge_test::level_runs_here;
 using edge_test::reference_canny;
 
-constexpr uint8_t kPad = 0xA5;  // bytes outside the region, which must survive
+constexpr uint8_t kJunk = 0x3C;  // region bytes before a call, which it must overwrite
+constexpr uint8_t kPad = 0x5D;   // outside the region in the plain vectors of the check table
 
-// Derivative images plus an output, laid out with given steps in guarded memory.
+// Derivative images, output and work buffer in guarded memory, each ending
+// at an inaccessible page; the bytes around them and between the output rows
+// are canaries.
 struct CannyCall {
   int w, h;
   int dxStep, dyStep, dstStep;  // bytes
-  GuardedBuffer dx, dy, dst, work;
+  GuardedBuffer dx, dy;
+  GuardedImage dst;
+  GuardedBuffer work;
 
   CannyCall(int w_, int h_, int dxStep_, int dyStep_, int dstStep_, int32_t workBytes)
       : w(w_), h(h_), dxStep(dxStep_), dyStep(dyStep_), dstStep(dstStep_),
-        dx(static_cast<size_t>(dxStep_) * (h_ - 1) + 2 * static_cast<size_t>(w_)),
-        dy(static_cast<size_t>(dyStep_) * (h_ - 1) + 2 * static_cast<size_t>(w_)),
-        dst(static_cast<size_t>(dstStep_) * (h_ - 1) + static_cast<size_t>(w_)),
-        work(static_cast<size_t>(workBytes)) {
+        dx(static_cast<size_t>(dxStep_) * (h_ - 1) + 2 * static_cast<size_t>(w_), 0, Placement::end),
+        dy(static_cast<size_t>(dyStep_) * (h_ - 1) + 2 * static_cast<size_t>(w_), 0, Placement::end),
+        dst(w_, h_, dstStep_, 0, Placement::end),
+        work(static_cast<size_t>(workBytes), 0, Placement::end) {
     std::memset(dx.data(), 0, dx.size());
     std::memset(dy.data(), 0, dy.size());
-    std::memset(dst.data(), kPad, dst.size());
-    std::memset(work.data(), 0x5A, work.size());
+    prim_test::fill_pattern(work.span(), static_cast<uint32_t>(workBytes));
   }
 
-  // dx and dy images may start at odd byte addresses; go through memcpy.
+  // dx and dy images may start at any even address; go through memcpy.
   void set(int y, int x, int16_t gx, int16_t gy) {
     std::memcpy(dx.data() + static_cast<size_t>(y) * dxStep + 2 * static_cast<size_t>(x), &gx, 2);
     std::memcpy(dy.data() + static_cast<size_t>(y) * dyStep + 2 * static_cast<size_t>(x), &gy, 2);
   }
 
   PrimStatus run(edge_test::CannyFn fn, float low, float high) {
-    return fn(reinterpret_cast<const Prim16s*>(dx.data()), dxStep,
-              reinterpret_cast<const Prim16s*>(dy.data()), dyStep, dst.data(), dstStep,
-              PrimSize{w, h}, low, high, work.data());
+    for (int y = 0; y < h; ++y) std::memset(dst.row(y), kJunk, static_cast<size_t>(w));
+    const PrimStatus st = fn(reinterpret_cast<const Prim16s*>(dx.data()), dxStep,
+                             reinterpret_cast<const Prim16s*>(dy.data()), dyStep, dst.data(),
+                             dstStep, PrimSize{w, h}, low, high, work.data());
+    EXPECT_TRUE(dst.canaries_intact()) << "written outside the output region";
+    EXPECT_TRUE(work.canaries_intact()) << "written outside the work buffer";
+    EXPECT_TRUE(dx.canaries_intact() && dy.canaries_intact()) << "derivatives touched";
+    return st;
   }
 
-  // The region, rows packed; fails the test if a byte between rows changed.
-  std::vector<uint8_t> region() const {
+  // The output region, rows packed.
+  std::vector<uint8_t> region() {
     std::vector<uint8_t> out;
-    auto* self = const_cast<CannyCall*>(this);
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* row = self->dst.data() + static_cast<size_t>(y) * dstStep;
-      out.insert(out.end(), row, row + w);
-      if (y + 1 < h) {
-        for (int x = w; x < dstStep; ++x) EXPECT_EQ(row[x], kPad) << "padding byte at row " << y;
-      }
-    }
+    for (int y = 0; y < h; ++y) out.insert(out.end(), dst.row(y), dst.row(y) + w);
     return out;
   }
 
-  std::vector<uint8_t> reference(float low, float high) const {
+  std::vector<uint8_t> reference(float low, float high) {
     // Packed copies keep the reference free of step and alignment handling.
     std::vector<int16_t> px(static_cast<size_t>(w) * h), py(px.size());
-    auto* self = const_cast<CannyCall*>(this);
     for (int y = 0; y < h; ++y) {
-      std::memcpy(&px[static_cast<size_t>(y) * w], self->dx.data() + static_cast<size_t>(y) * dxStep, 2 * static_cast<size_t>(w));
-      std::memcpy(&py[static_cast<size_t>(y) * w], self->dy.data() + static_cast<size_t>(y) * dyStep, 2 * static_cast<size_t>(w));
+      std::memcpy(&px[static_cast<size_t>(y) * w], dx.data() + static_cast<size_t>(y) * dxStep,
+                  2 * static_cast<size_t>(w));
+      std::memcpy(&py[static_cast<size_t>(y) * w], dy.data() + static_cast<size_t>(y) * dyStep,
+                  2 * static_cast<size_t>(w));
     }
     return reference_canny(px.data(), w, py.data(), w, w, h, low, high);
   }
@@ -325,7 +330,6 @@ void compare_levels_with_reference(int w, int h, std::mt19937& rng, int mode) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " mode " + std::to_string(mode) +
                  " low " + std::to_string(low) + " high " + std::to_string(high) + " level " +
                  std::to_string(level));
-    std::memset(call.dst.data(), kPad, call.dst.size());
     ASSERT_EQ(call.run(kCanny[level], low, high), prim_ok);
     ASSERT_EQ(call.region(), want);
   }

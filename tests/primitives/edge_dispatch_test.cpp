@@ -10,6 +10,7 @@
 
 #include "edge_reference.h"
 #include "prim.h"
+#include "prim_guarded.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST(EdgeDispatch, FirstCallsFromManyThreadsGetTheirOwnResults) {
     });
   for (std::thread& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(ok[static_cast<size_t>(t)], 1) << "thread " << t;
-  EXPECT_GE(prim_dispatch_get_slot(), 0);
+  // The chosen copy is that of the highest level the processor runs.
+  EXPECT_EQ(prim_dispatch_get_slot(), prim_test::max_level());
 }
 
 }  // namespace

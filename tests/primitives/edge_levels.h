@@ -4,6 +4,7 @@
 #include <array>
 
 #include "prim_edge_levels.h"
+#include "prim_guarded.h"
 
 namespace edge_test {
 
@@ -23,19 +24,6 @@ inline constexpr std::array<AbsDiffFn, 5> kAbsDiff = {prim_abs_diff_8u_s0, prim_
                                                       prim_abs_diff_8u_s2, prim_abs_diff_8u_s3,
                                                       prim_abs_diff_8u_s4};
 
-inline bool level_runs_here(int level) {
-  __builtin_cpu_init();
-  switch (level) {
-    case 0: return true;
-    case 1: return __builtin_cpu_supports("sse4.2");
-    case 2: return __builtin_cpu_supports("avx");
-    case 3:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma");
-    default:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-  }
-}
+inline bool level_runs_here(int level) { return prim_test::level_available(level); }
 
 }  // namespace edge_test

@@ -72,9 +72,16 @@ static ptrdiff_t abs_diff_row(const uint8_t* s1, const uint8_t* s2, uint8_t* d, 
   return x;
 }
 #else
+/* Whether the 32 bytes from p lie on the page of p's first n bytes. Only
+ * then is a masked 32-byte access safe: some processors (and emulators) may
+ * fault on masked-off lanes that fall on the next page. */
+static int abs_diff_mask_safe(const void* p, ptrdiff_t n) {
+  const uintptr_t a = (uintptr_t)p;
+  return ((a + (uintptr_t)n - 1) >> 12) == ((a + 31) >> 12);
+}
+
 /* Returns the bytes done: 64 a step, one more 32-byte group, then whole
- * 4-byte groups under a lane mask (masked-off lanes are neither read nor
- * written). */
+ * 4-byte groups under a lane mask. */
 static ptrdiff_t abs_diff_row(const uint8_t* s1, const uint8_t* s2, uint8_t* d, ptrdiff_t w) {
   ptrdiff_t x = 0;
   for (; x + 64 <= w; x += 64) {
@@ -91,13 +98,15 @@ static ptrdiff_t abs_diff_row(const uint8_t* s1, const uint8_t* s2, uint8_t* d, 
     x += 32;
   }
   const int groups = (int)((w - x) >> 2);
-  if (groups > 0) {
+  const ptrdiff_t tail = 4 * (ptrdiff_t)groups;
+  if (groups > 0 && abs_diff_mask_safe(s1 + x, tail) && abs_diff_mask_safe(s2 + x, tail) &&
+      abs_diff_mask_safe(d + x, tail)) {
     const __m256i mask =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(groups), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i a = _mm256_maskload_epi32((const int*)(s1 + x), mask);
     const __m256i b = _mm256_maskload_epi32((const int*)(s2 + x), mask);
     _mm256_maskstore_epi32((int*)(d + x), mask, abs_diff_32(a, b));
-    x += 4 * (ptrdiff_t)groups;
+    x += tail;
   }
   return x;
 }
