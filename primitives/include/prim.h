@@ -228,17 +228,45 @@ PRIM_DECLARE_VEC_LEVEL(3)
 PRIM_DECLARE_VEC_LEVEL(4)
 #undef PRIM_DECLARE_VEC_LEVEL
 
-/* Levels 0 to 2 only (the bordered-row builders of those levels). */
+/* Byte copy and fill: called by the bordered-row builders of levels 0 to 2;
+ * levels 3 and 4 hold level 2's code without a caller. */
 #define PRIM_DECLARE_ROW_LEVEL(k)                                                 \
   PrimStatus prim_vec_copy_8u_s##k(const Prim8u* src, Prim8u* dst, int32_t n);   \
   PrimStatus prim_vec_set_8u_s##k(int32_t value, Prim8u* dst, int32_t n);
 PRIM_DECLARE_ROW_LEVEL(0)
 PRIM_DECLARE_ROW_LEVEL(1)
 PRIM_DECLARE_ROW_LEVEL(2)
+PRIM_DECLARE_ROW_LEVEL(3)
+PRIM_DECLARE_ROW_LEVEL(4)
 #undef PRIM_DECLARE_ROW_LEVEL
 
 /* Level 0 only. */
 PrimStatus prim_vec_max_every_8u_s0(const Prim8u* src, Prim8u* srcDst, int32_t n);
+
+/* Kernels of the same families that nothing calls. Levels 0 to 2: */
+#define PRIM_DECLARE_INDEX_LEVEL(k)                                                    \
+  PrimStatus prim_vec_min_index_32s_s##k(const Prim32s* src, int32_t n, Prim32s* min,  \
+                                         int32_t* index);                              \
+  PrimStatus prim_vec_max_index_32s_s##k(const Prim32s* src, int32_t n, Prim32s* max,  \
+                                         int32_t* index);
+PRIM_DECLARE_INDEX_LEVEL(0)
+PRIM_DECLARE_INDEX_LEVEL(1)
+PRIM_DECLARE_INDEX_LEVEL(2)
+#undef PRIM_DECLARE_INDEX_LEVEL
+/* Levels 2 to 4: */
+#define PRIM_DECLARE_SET_LEVEL(k)                                            \
+  PrimStatus prim_vec_set_32s_s##k(Prim32s value, Prim32s* dst, int32_t n); \
+  PrimStatus prim_vec_set_16s_s##k(Prim16s value, Prim16s* dst, int32_t n);
+PRIM_DECLARE_SET_LEVEL(2)
+PRIM_DECLARE_SET_LEVEL(3)
+PRIM_DECLARE_SET_LEVEL(4)
+#undef PRIM_DECLARE_SET_LEVEL
+/* Level 0: */
+PrimStatus prim_vec_min_every_8u_s0(const Prim8u* src, Prim8u* srcDst, int32_t n);
+PrimStatus prim_vec_min_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_t n);
+PrimStatus prim_vec_max_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_t n);
+PrimStatus prim_vec_min_abs_16s_s0(const Prim16s* src, int32_t n, Prim16s* min);
+PrimStatus prim_vec_min_max_16s_s0(const Prim16s* src, int32_t n, Prim16s* min, Prim16s* max);
 
 /* ---- Further dispatched kernels (their own families) ------------------- */
 

@@ -31,8 +31,10 @@ const Zero16 zero16[5] = {prim_vec_zero_16s_s0, prim_vec_zero_16s_s1, prim_vec_z
                           prim_vec_zero_16s_s3, prim_vec_zero_16s_s4};
 const Zero32 zero32[5] = {prim_vec_zero_32s_s0, prim_vec_zero_32s_s1, prim_vec_zero_32s_s2,
                           prim_vec_zero_32s_s3, prim_vec_zero_32s_s4};
-const Set8 set8[3] = {prim_vec_set_8u_s0, prim_vec_set_8u_s1, prim_vec_set_8u_s2};
-const Copy8 copy8[3] = {prim_vec_copy_8u_s0, prim_vec_copy_8u_s1, prim_vec_copy_8u_s2};
+const Set8 set8[5] = {prim_vec_set_8u_s0, prim_vec_set_8u_s1, prim_vec_set_8u_s2,
+                      prim_vec_set_8u_s3, prim_vec_set_8u_s4};
+const Copy8 copy8[5] = {prim_vec_copy_8u_s0, prim_vec_copy_8u_s1, prim_vec_copy_8u_s2,
+                        prim_vec_copy_8u_s3, prim_vec_copy_8u_s4};
 const Max32 max32[5] = {prim_vec_max_32s_s0, prim_vec_max_32s_s1, prim_vec_max_32s_s2,
                         prim_vec_max_32s_s3, prim_vec_max_32s_s4};
 const AddProduct add_product[5] = {prim_vec_add_product_16s32s_s0, prim_vec_add_product_16s32s_s1,
@@ -154,7 +156,7 @@ TEST(PrimVecZero, ArgumentChecksTouchNothing) {
 TEST(PrimVecSet, EveryLevelMatchesTheReference) {
   FakeCpu cpu = small_cache_cpu();
   FakeCpuScope scope(cpu);
-  for_each_level(0, 2, [&](int k) {
+  for_each_level(0, 4, [&](int k) {
     // Only the low 8 bits of the value count.
     fill_sweep(small_sizes(), kOffsetsAll, 0x5C, 1, [&](uint8_t* p, size_t n) {
       return set8[k](0x7F5C, p, static_cast<int32_t>(n));
@@ -189,7 +191,7 @@ TEST(PrimVecCopy, EveryLevelMatchesTheReference) {
   FakeCpu cpu = small_cache_cpu();
   FakeCpuScope scope(cpu);
   const size_t offsets[] = {0, 1, 2, 3, 4, 5, 8, 12, 15, 16, 20, 24, 28, 31, 32};
-  for_each_level(0, 2, [&](int k) {
+  for_each_level(0, 4, [&](int k) {
     for (size_t n : small_sizes()) {
       for (size_t so : offsets)
         for (size_t dof : {0, 1, 4, 8, 15, 16, 31}) {
@@ -205,7 +207,7 @@ TEST(PrimVecCopy, EveryLevelMatchesTheReference) {
 TEST(PrimVecCopy, AroundTheSwitchPoints) {
   FakeCpu cpu = small_cache_cpu();
   FakeCpuScope scope(cpu);
-  for_each_level(0, 2, [&](int k) {
+  for_each_level(0, 4, [&](int k) {
     // Level 0 streams beyond 128 KiB and half the 512 KiB cache, level 1 from
     // 1 MiB, level 2 moves strings from 32 KiB in the widest shared unit.
     const size_t point = k == 0 ? 0x40000 : k == 1 ? 0x100000 : 0x8000;
@@ -244,7 +246,7 @@ TEST(PrimVecCopy, LevelOnePageOffsetCases) {
 }
 
 TEST(PrimVecCopy, ArgumentChecks) {
-  for_each_level(0, 2, [&](int k) {
+  for_each_level(0, 4, [&](int k) {
     uint8_t a = 1, b = 2;
     EXPECT_EQ(copy8[k](nullptr, &b, 1), prim_err_null_ptr);
     EXPECT_EQ(copy8[k](&a, nullptr, 1), prim_err_null_ptr);
@@ -427,6 +429,95 @@ TEST(PrimVecLargeCounts, ByteCountsBeyondTwoGigabytes) {
     EXPECT_EQ(p[0], 0);
   });
   std::free(p);
+}
+
+// ---- kernels that nothing in the system calls ----
+
+TEST(PrimVecUncalled, IndexOfFirstSmallestAndLargest) {
+  using Index = PrimStatus (*)(const Prim32s*, int32_t, Prim32s*, int32_t*);
+  const Index mins[3] = {prim_vec_min_index_32s_s0, prim_vec_min_index_32s_s1, prim_vec_min_index_32s_s2};
+  const Index maxs[3] = {prim_vec_max_index_32s_s0, prim_vec_max_index_32s_s1, prim_vec_max_index_32s_s2};
+  for_each_level(0, 2, [&](int k) {
+    const Prim32s v[7] = {4, -9, 12, -9, 12, 0, INT32_MIN + 1};
+    Prim32s value = 0;
+    int32_t index = -1;
+    EXPECT_EQ(mins[k](v, 5, &value, &index), prim_ok);
+    EXPECT_EQ(value, -9);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(maxs[k](v, 7, &value, &index), prim_ok);
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(mins[k](v, 7, &value, &index), prim_ok);
+    EXPECT_EQ(index, 6);
+    EXPECT_EQ(mins[k](v, 0, &value, &index), prim_err_size);
+    EXPECT_EQ(maxs[k](v, 1, nullptr, &index), prim_err_null_ptr);
+  });
+}
+
+TEST(PrimVecUncalled, WideElementFills) {
+  using Set32 = PrimStatus (*)(Prim32s, Prim32s*, int32_t);
+  using Set16 = PrimStatus (*)(Prim16s, Prim16s*, int32_t);
+  const Set32 s32[3] = {prim_vec_set_32s_s2, prim_vec_set_32s_s3, prim_vec_set_32s_s4};
+  const Set16 s16[3] = {prim_vec_set_16s_s2, prim_vec_set_16s_s3, prim_vec_set_16s_s4};
+  for_each_level(2, 4, [&](int k) {
+    for (int n = 1; n <= 100; ++n) {
+      GuardedBuffer a(4 * n, 4 * (n % 8)), b(2 * n, 2 * (n % 16));
+      ASSERT_EQ(s32[k - 2](-123456789, reinterpret_cast<Prim32s*>(a.data()), n), prim_ok);
+      ASSERT_EQ(s16[k - 2](-2, reinterpret_cast<Prim16s*>(b.data()), n), prim_ok);
+      for (int i = 0; i < n; ++i) {
+        Prim32s x;
+        Prim16s y;
+        std::memcpy(&x, a.data() + 4 * i, 4);
+        std::memcpy(&y, b.data() + 2 * i, 2);
+        ASSERT_EQ(x, -123456789);
+        ASSERT_EQ(y, -2);
+      }
+      ASSERT_TRUE(a.canaries_intact() && b.canaries_intact()) << n;
+    }
+    EXPECT_EQ(s32[k - 2](1, nullptr, 1), prim_err_null_ptr);
+  });
+}
+
+TEST(PrimVecUncalled, LevelZeroRowKernels) {
+  for (int n = 1; n <= 200; ++n) {
+    std::vector<Prim8u> a8(n), b8(n);
+    std::vector<Prim16u> a16(n), b16(n);
+    std::vector<Prim16s> s16(n);
+    fill_pattern({a8.data(), a8.size()}, n);
+    fill_pattern({b8.data(), b8.size()}, n + 1);
+    fill_pattern({reinterpret_cast<uint8_t*>(a16.data()), 2u * n}, n + 2);
+    fill_pattern({reinterpret_cast<uint8_t*>(b16.data()), 2u * n}, n + 3);
+    fill_pattern({reinterpret_cast<uint8_t*>(s16.data()), 2u * n}, n + 4);
+    if (n % 3 == 0) s16[n / 2] = -32768;
+    std::vector<Prim8u> want8(n);
+    std::vector<Prim16u> want_min16(n), want_max16(n);
+    for (int i = 0; i < n; ++i) {
+      want8[i] = std::min(a8[i], b8[i]);
+      want_min16[i] = std::min(a16[i], b16[i]);
+      want_max16[i] = std::max(a16[i], b16[i]);
+    }
+    std::vector<Prim16u> c16 = b16;
+    ASSERT_EQ(prim_vec_min_every_8u_s0(a8.data(), b8.data(), n), prim_ok);
+    ASSERT_EQ(b8, want8);
+    ASSERT_EQ(prim_vec_min_every_16u_s0(a16.data(), b16.data(), n), prim_ok);
+    ASSERT_EQ(b16, want_min16);
+    ASSERT_EQ(prim_vec_max_every_16u_s0(a16.data(), c16.data(), n), prim_ok);
+    ASSERT_EQ(c16, want_max16);
+    Prim16s lo = 0, hi = 0, mabs = 0;
+    ASSERT_EQ(prim_vec_min_max_16s_s0(s16.data(), n, &lo, &hi), prim_ok);
+    EXPECT_EQ(lo, *std::min_element(s16.begin(), s16.end()));
+    EXPECT_EQ(hi, *std::max_element(s16.begin(), s16.end()));
+    int32_t want_abs = 32767;
+    for (Prim16s v : s16) want_abs = std::min(want_abs, std::min(32767, std::abs(static_cast<int32_t>(v))));
+    ASSERT_EQ(prim_vec_min_abs_16s_s0(s16.data(), n, &mabs), prim_ok);
+    EXPECT_EQ(mabs, want_abs);
+  }
+  const Prim16s only[1] = {-32768};
+  Prim16s m = 0;
+  EXPECT_EQ(prim_vec_min_abs_16s_s0(only, 1, &m), prim_ok);
+  EXPECT_EQ(m, 32767);
+  EXPECT_EQ(prim_vec_min_abs_16s_s0(only, 0, &m), prim_err_size);
+  EXPECT_EQ(prim_vec_min_max_16s_s0(only, 1, &m, nullptr), prim_err_null_ptr);
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
-/* Byte copy of non-overlapping ranges, levels 0 to 2. */
+/* Byte copy of non-overlapping ranges. Levels 3 and 4 carry level 2's
+ * copy, which nothing calls there. */
 #include <immintrin.h>
 #include <stddef.h>
 
 #include "prim_level.h"
 #include "prim_runtime_state.h"
 
-#if PRIM_SLOT <= 2
-
 static void copy_small(const Prim8u* s, Prim8u* d, size_t n) {
   for (size_t i = 0; i < n; ++i) d[i] = s[i];
 }
-
-#endif
 
 #if PRIM_SLOT == 0
 
@@ -146,7 +143,7 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
     _mm_storeu_si128((__m128i*)(dend - 16), _mm_loadu_si128((const __m128i*)(send - 16)));
 }
 
-#elif PRIM_SLOT == 2
+#else
 
 /* Repeated string moves of unit bytes (8, 4, 2 or 1), direction flag cleared
  * and restored, red zone stepped over. */
@@ -223,13 +220,9 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
 
 #endif
 
-#if PRIM_SLOT <= 2
-
 PrimStatus PRIM_S(prim_vec_copy_8u)(const Prim8u* src, Prim8u* dst, int32_t n) {
   if (!src || !dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
   copy_bytes(src, dst, (size_t)n);
   return prim_ok;
 }
-
-#endif

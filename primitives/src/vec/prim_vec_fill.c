@@ -133,9 +133,10 @@ PrimStatus PRIM_S(prim_vec_set_8u)(int32_t value, Prim8u* dst, int32_t n) {
   return prim_ok;
 }
 
-#elif PRIM_SLOT == 2
+#else
 
-/* Above 2 MiB and beyond the cache: 64 ordinary bytes, then streaming 32-byte
+/* Levels 3 and 4 carry level 2's byte fill, which nothing calls there.
+ * Above 2 MiB and beyond the cache: 64 ordinary bytes, then streaming 32-byte
  * stores from the next 64-byte boundary, one streaming 16-byte store, and the
  * last bytes below 16 ordinary. */
 static void set_streaming(Prim8u* d, size_t n, int value) {
