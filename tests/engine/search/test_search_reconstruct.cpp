@@ -23,7 +23,7 @@ using searchtest::DecodedSource;
 const searchtest::EngineStart engineStart;
 
 std::vector<std::uint8_t> makeJpeg(int w, int h, Sampling s, int quality, bool progressive = false) {
-  pqtest::JpegSpec request;
+  pqtest::JpegParams request;
   request.width = w;
   request.height = h;
   request.sampling = s;
