@@ -37,7 +37,6 @@ extern "C" pqtrans_laq* pqtrans_laq_create(pq_dct_component* components, pq_dct_
     if (!components || !dctHeader || !srcTables)
       throw Exceptions::Failure("search created without its records");
     std::unique_ptr<pqtrans_laq> laq(new pqtrans_laq());
-    laq->opts.op_lmc = 2;
     laq->op_lmc = 2;
     std::memcpy(laq->Q_src, srcTables, sizeof laq->Q_src);
     laq->components = components;
@@ -48,8 +47,6 @@ extern "C" pqtrans_laq* pqtrans_laq_create(pq_dct_component* components, pq_dct_
     laq->gYDS = gYDS;
     laq->isUseFIODCT = isUseFIODCT;
     laq->gfDCTSourceIsIQ = gfDCTSourceIsIQ;
-    laq->opts.isUseFIODCT = isUseFIODCT;
-    laq->opts.gfDCTSourceIsIQ = gfDCTSourceIsIQ;
     laq->errorSink = errorSink;
     made = laq.release();
     return 0;

@@ -278,7 +278,8 @@ TEST(SearchEntryPoints, NullAndBrokenArguments) {
   error = 0;
   pqtrans_laq* laq = pqtrans_laq_create(comp, &header, 1, tables, nullptr, nullptr, nullptr, 1, 0, &error);
   ASSERT_NE(laq, nullptr);
-  EXPECT_EQ(laq->opts.op_lmc, 2);
+  EXPECT_EQ(laq->op_lmc, 2);
+  EXPECT_EQ(laq->opts.op_lmc, 0);
   EXPECT_EQ(pqtrans_laq_reconstruct_planes(laq, nullptr, nullptr, &error), -1);
   EXPECT_EQ(error, 7);
   pqtrans_laq_free(laq);
