@@ -30,10 +30,13 @@ static void pq_outbuf_init(j_compress_ptr cinfo) {
   dest->pub.free_in_buffer = buf->capacity;
 }
 
+/* Called when the buffer is full. The codec may call it with its own copy of
+ * the cursor, so the manager's cursor is not to be trusted: the whole buffer
+ * counts as written. */
 static boolean pq_outbuf_grow(j_compress_ptr cinfo) {
   pq_outbuf_dest *dest = (pq_outbuf_dest *)cinfo->dest;
   struct pq_jpeg_outbuf *buf = dest->buf;
-  size_t used = buf->capacity - dest->pub.free_in_buffer;
+  const size_t used = buf->capacity;
   if (buf->capacity > SIZE_MAX / 2) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 11);
   size_t next_size = buf->capacity * 2;
   unsigned char *next = (unsigned char *)malloc(next_size);

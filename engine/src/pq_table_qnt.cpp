@@ -1,7 +1,6 @@
 // Quantization table files written by the decoder and transcoder stages and
 // read by the transcoder stage. Binary form: count, then 64 16-bit values per
 // table in natural order.
-#include <cstring>
 
 #include "pq_table_files.h"
 #include "pqlib.h"

@@ -257,7 +257,9 @@ TEST(ErrorManager, CodecErrorsAndWarningsGoToTheLogNotStderr) {
 
 // Compresses noise with our destination; stops with a codec error once the
 // output has outgrown its first buffer when `fail` is set.
-bool compress_noise(pq_jpeg_outbuf& buf, bool fail, size_t* grown_to) {
+// With `reference` set the codec's own memory destination is used instead.
+bool compress_noise(pq_jpeg_outbuf& buf, bool fail, size_t* grown_to,
+                    std::vector<uint8_t>* reference = nullptr) {
   const int w = 512, h = 512;
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
   std::mt19937 rng(3);
@@ -271,7 +273,12 @@ bool compress_noise(pq_jpeg_outbuf& buf, bool fail, size_t* grown_to) {
     jpeg_destroy_compress(&cinfo);
     return false;
   }
-  pq_jpeg_outbuf_dest(&cinfo, &buf);
+  unsigned char* mem = nullptr;
+  unsigned long mem_size = 0;
+  if (reference)
+    jpeg_mem_dest(&cinfo, &mem, &mem_size);
+  else
+    pq_jpeg_outbuf_dest(&cinfo, &buf);
   cinfo.image_width = w;
   cinfo.image_height = h;
   cinfo.input_components = 1;
@@ -287,6 +294,10 @@ bool compress_noise(pq_jpeg_outbuf& buf, bool fail, size_t* grown_to) {
   jpeg_finish_compress(&cinfo);
   *grown_to = buf.capacity;
   jpeg_destroy_compress(&cinfo);
+  if (reference) {
+    reference->assign(mem, mem + mem_size);
+    free(mem);
+  }
   return true;
 }
 
@@ -301,10 +312,11 @@ TEST(Destination, GrowsAndHandsOverAValidJpeg) {
   unsigned char* data = pq_jpeg_outbuf_take(&buf, &size);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(buf.data, nullptr);
-  pqtest::Coefficients coefs;
-  std::string why;
-  EXPECT_TRUE(pqtest::read_coefficients({data, size}, coefs, &why)) << why;
-  EXPECT_EQ(coefs.width, 512);
+  // Byte for byte what the codec's own memory destination writes.
+  pq_jpeg_outbuf unused{};
+  std::vector<uint8_t> reference;
+  ASSERT_TRUE(compress_noise(unused, false, &capacity, &reference));
+  EXPECT_TRUE(std::vector<uint8_t>(data, data + size) == reference);
   free(data);
 }
 

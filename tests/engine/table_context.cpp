@@ -25,8 +25,10 @@ bool TableContext::run_guarded(pq_jpeg_error* err, void (*fn)(void*), void* arg)
   return true;
 }
 
-bool TableContext::open_source(const JpegParams& params) {
-  jpeg_ = make_jpeg(params);
+bool TableContext::open_source(const JpegParams& params) { return open_source_bytes(make_jpeg(params)); }
+
+bool TableContext::open_source_bytes(std::vector<uint8_t> jpeg) {
+  jpeg_ = std::move(jpeg);
   if (jpeg_.empty()) return false;
   src_.err = pq_jpeg_error_init(&src_err_);
   jpeg_create_decompress(&src_);

@@ -29,6 +29,7 @@ class TableContext {
 
   // Reads the header of a JPEG made from `params` into ctx()->srcinfo.
   bool open_source(const JpegParams& params);
+  bool open_source_bytes(std::vector<uint8_t> jpeg);
   // Reads the source's coefficients and points ctx()->coefArrays at them.
   bool read_source_coefficients();
   const std::vector<uint8_t>& jpeg() const { return jpeg_; }

@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DctFileGeometry,
                                          Geometry{41, 23, pqtest::Sampling::S420},
                                          Geometry{24, 8, pqtest::Sampling::S422},
                                          Geometry{16, 16, pqtest::Sampling::S444},
-                                         Geometry{40000, 8, pqtest::Sampling::Gray}));
+                                         Geometry{40000, 8, pqtest::Sampling::Gray},
+                                         Geometry{2560, 1600, pqtest::Sampling::Gray}));
 
 // A DCT file as bytes: header fields, then sections (header fields, blocks).
 std::vector<uint8_t> gray_file(int header_size, int count, int blocks_w, int blocks_h,
