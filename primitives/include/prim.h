@@ -195,6 +195,45 @@ int prim_cpu_has_htt(void);
 int prim_cpu_has_long_mode(void);
 int32_t prim_cpu_core_count(void);
 
+/* ---- Floating-point control (kept with the runtime; nothing calls it) --- */
+
+/* Processor-neutral flag word of the x87 translations. */
+#define PRIM_FP_INVALID    0x01u
+#define PRIM_FP_DENORMAL   0x02u
+#define PRIM_FP_ZERODIV    0x04u
+#define PRIM_FP_OVERFLOW   0x08u
+#define PRIM_FP_UNDERFLOW  0x10u
+#define PRIM_FP_INEXACT    0x20u
+#define PRIM_FP_EXCEPTIONS 0x3Fu
+#define PRIM_FP_ROUND_NEAREST 0x000u
+#define PRIM_FP_ROUND_DOWN    0x100u
+#define PRIM_FP_ROUND_UP      0x200u
+#define PRIM_FP_ROUND_ZERO    0x300u
+#define PRIM_FP_ROUND_MASK    0x300u
+#define PRIM_FP_PREC_64   0x0000u
+#define PRIM_FP_PREC_53   0x1000u
+#define PRIM_FP_PREC_24   0x2000u
+#define PRIM_FP_PREC_MASK 0x3000u
+#define PRIM_FP_INF_AFFINE 0x4000u
+
+uint32_t prim_fp_get_mxcsr(void);
+void prim_fp_set_mxcsr(uint32_t value);
+uint32_t prim_fp_set_mxcsr_default(void); /* loads 0x1F80, returns the old value */
+void prim_fp_replace_mxcsr(uint32_t value, uint32_t mask);
+void prim_fp_set_mxcsr_rounding(uint32_t rounding); /* 0..3; written only when it differs */
+uint16_t prim_fp_get_x87_control(void);
+void prim_fp_set_x87_control(uint16_t cw);
+void prim_fp_replace_x87_control(uint16_t value, uint16_t mask); /* only when it differs */
+uint16_t prim_fp_get_x87_status(void);
+uint16_t prim_fp_get_x87_status_clear(void);
+uint32_t prim_fp_x87_control_to_flags(uint16_t cw);
+uint16_t prim_fp_flags_to_x87_control(uint32_t flags);
+uint32_t prim_fp_x87_status_to_flags(uint16_t sw);
+uint16_t prim_fp_flags_to_x87_status(uint32_t flags);
+int prim_fp_has_daz(void);
+int prim_fp_is_nan(double v);
+int prim_fp_is_finite(double v);
+
 /* ---- Aligned allocation and vector basics ------------------------------ */
 
 /* 64-byte aligned blocks; release them with prim_free or prim_aligned_free. */

@@ -64,7 +64,12 @@ std::vector<size_t> around(size_t point, size_t below = 80, size_t above = 80) {
   return v;
 }
 
-const size_t kOffsetsAll[] = {0, 1, 2, 3, 4, 7, 8, 12, 15, 16, 17, 31, 32, 33, 48, 63};
+// Every alignment within a 64-byte line.
+const std::vector<size_t> kOffsetsAll = [] {
+  std::vector<size_t> v;
+  for (size_t o = 0; o < 64; ++o) v.push_back(o);
+  return v;
+}();
 const size_t kOffsetsFew[] = {0, 1, 8, 15, 16, 31, 48};
 
 // A byte fill of n bytes (at offset, or ending at the trailing guard page)

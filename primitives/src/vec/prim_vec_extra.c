@@ -65,13 +65,14 @@ PrimStatus PRIM_S(prim_vec_set_16s)(Prim16s value, Prim16s* dst, int32_t n) {
 PrimStatus prim_vec_min_every_8u_s0(const Prim8u* src, Prim8u* srcDst, int32_t n) {
   if (!src || !srcDst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
+  const size_t count = (size_t)n;
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
     const __m128i a = _mm_loadu_si128((const __m128i*)(src + i));
     const __m128i b = _mm_loadu_si128((const __m128i*)(srcDst + i));
     _mm_storeu_si128((__m128i*)(srcDst + i), _mm_min_epu8(a, b));
   }
-  for (; i < n; ++i)
+  for (; i < count; ++i)
     if (src[i] < srcDst[i]) srcDst[i] = src[i];
   return prim_ok;
 }
@@ -80,13 +81,14 @@ PrimStatus prim_vec_min_every_8u_s0(const Prim8u* src, Prim8u* srcDst, int32_t n
 PrimStatus prim_vec_min_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_t n) {
   if (!src || !srcDst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  const size_t count = (size_t)n;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
     const __m128i a = _mm_loadu_si128((const __m128i*)(src + i));
     const __m128i b = _mm_loadu_si128((const __m128i*)(srcDst + i));
     _mm_storeu_si128((__m128i*)(srcDst + i), _mm_sub_epi16(b, _mm_subs_epu16(b, a)));
   }
-  for (; i < n; ++i)
+  for (; i < count; ++i)
     if (src[i] < srcDst[i]) srcDst[i] = src[i];
   return prim_ok;
 }
@@ -94,13 +96,14 @@ PrimStatus prim_vec_min_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_
 PrimStatus prim_vec_max_every_16u_s0(const Prim16u* src, Prim16u* srcDst, int32_t n) {
   if (!src || !srcDst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  const size_t count = (size_t)n;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
     const __m128i a = _mm_loadu_si128((const __m128i*)(src + i));
     const __m128i b = _mm_loadu_si128((const __m128i*)(srcDst + i));
     _mm_storeu_si128((__m128i*)(srcDst + i), _mm_add_epi16(b, _mm_subs_epu16(a, b)));
   }
-  for (; i < n; ++i)
+  for (; i < count; ++i)
     if (src[i] > srcDst[i]) srcDst[i] = src[i];
   return prim_ok;
 }
@@ -122,11 +125,12 @@ PrimStatus prim_vec_min_abs_16s_s0(const Prim16s* src, int32_t n, Prim16s* min) 
 PrimStatus prim_vec_min_max_16s_s0(const Prim16s* src, int32_t n, Prim16s* min, Prim16s* max) {
   if (!src || !min || !max) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
+  const size_t count = (size_t)n;
   Prim16s lo = src[0], hi = src[0];
-  int32_t i = 0;
-  if (n >= 8) {
+  size_t i = 0;
+  if (count >= 8) {
     __m128i vlo = _mm_loadu_si128((const __m128i*)src), vhi = vlo;
-    for (i = 8; i + 8 <= n; i += 8) {
+    for (i = 8; i + 8 <= count; i += 8) {
       const __m128i x = _mm_loadu_si128((const __m128i*)(src + i));
       vlo = _mm_min_epi16(vlo, x);
       vhi = _mm_max_epi16(vhi, x);
@@ -141,7 +145,7 @@ PrimStatus prim_vec_min_max_16s_s0(const Prim16s* src, int32_t n, Prim16s* min, 
       if (h[k] > hi) hi = h[k];
     }
   }
-  for (; i < n; ++i) {
+  for (; i < count; ++i) {
     if (src[i] < lo) lo = src[i];
     if (src[i] > hi) hi = src[i];
   }
