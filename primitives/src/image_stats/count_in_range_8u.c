@@ -91,6 +91,7 @@ static uint64_t sum_u64x4(__m256i v)
   return (uint64_t)(_mm_cvtsi128_si64(s)) + (uint64_t)(_mm_extract_epi64(s, 1));
 }
 
+#if PRIM_SLOT == 3
 static uint32_t sum_u32x8(__m256i v)
 {
   __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
@@ -98,15 +99,22 @@ static uint32_t sum_u32x8(__m256i v)
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
   return (uint32_t)(_mm_cvtsi128_si32(s));
 }
+#endif
 
 static uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *src, int32_t srcStep, PrimSize roi,
                                                             uint8_t lower, uint8_t upper)
 {
   const __m256i lo = _mm256_set1_epi8((char)(lower));
   const __m256i hi = _mm256_set1_epi8((char)(upper));
+  const __m256i zero = _mm256_setzero_si256();
+#if PRIM_SLOT == 3
   const __m256i lo32 = _mm256_set1_epi32(lower);
   const __m256i hi32 = _mm256_set1_epi32(upper);
-  const __m256i zero = _mm256_setzero_si256();
+  __m256i groups = zero;  // 32-bit lanes of the 8-pixel tail groups
+  uint32_t singles = 0;
+#else
+  __m256i edges = zero;  // 8-bit lanes of the masked heads and tails, folded every row
+#endif
 
   int64_t len = roi.width;
   int32_t rows = roi.height;
@@ -115,12 +123,7 @@ static uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *src, int32_
     rows = 1;
   }
 
-  __m256i wide = zero;    // 64-bit lanes of the folded block counts
-  __m256i groups = zero;  // 32-bit lanes of the 8-pixel tail groups
-  uint32_t singles = 0;
-#if PRIM_SLOT == 4
-  __m256i edges = zero;   // 8-bit lanes of the masked heads and tails, folded every row
-#endif
+  __m256i wide = zero;  // 64-bit lanes of the folded block counts
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t *p = src + (int64_t)(y) * srcStep;
     int64_t rest = len;
@@ -162,9 +165,6 @@ static uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *src, int32_
     }
     wide = _mm256_add_epi64(wide, _mm256_sad_epu8(edges, zero));
     edges = zero;
-    (void)lo32;
-    (void)hi32;
-    (void)groups;
 #else
     for (; rest >= 8; rest -= 8, p += 8) {
       const __m256i x = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)(p)));
@@ -174,7 +174,11 @@ static uint32_t PRIM_S(prim_count_in_range_8u_kernel)(const uint8_t *src, int32_
       singles += (*p >= lower && *p <= upper) ? 1u : 0u;
 #endif
   }
-  return (uint32_t)(sum_u64x4(wide)) + sum_u32x8(groups) + singles;
+#if PRIM_SLOT == 3
+  return (uint32_t)sum_u64x4(wide) + sum_u32x8(groups) + singles;
+#else
+  return (uint32_t)sum_u64x4(wide);
+#endif
 }
 
 PrimStatus PRIM_S(prim_count_in_range_8u)(const uint8_t *src, int32_t srcStep, PrimSize roi,
