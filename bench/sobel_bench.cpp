@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nlevel %d; megapixels per second, x and y together:\n", prim_dispatch_get_slot());
+  std::printf("\ndispatch level %d; megapixels per second, x and y together:\n",
+              prim_dispatch_get_slot());
   for (const auto& [name, rate] : reporter.rates) {
     if (name.rfind("BM_SobelXY/", 0) != 0) continue;
     const std::string ref = "BM_SobelXYReference/" + name.substr(std::string("BM_SobelXY/").size());
