@@ -111,6 +111,14 @@ int max_level() {
   return level;
 }
 
+int min_level() {
+  static const int level = [] {
+    const char* floor = std::getenv("PRIM_TEST_MIN_LEVEL");
+    return floor ? std::atoi(floor) : 0;
+  }();
+  return level;
+}
+
 std::string level_name(int level) {
   static const char* const names[] = {"level 0 (SSE2)", "level 1 (SSE4.2)", "level 2 (AVX)",
                                       "level 3 (AVX2)", "level 4 (AVX-512)"};

@@ -66,7 +66,10 @@ class GuardedImage {
 // The highest level (0..4) the processor and operating system run, found
 // without the library: leaf 1 and 7 bits and XGETBV, as the level table asks.
 int max_level();
-inline bool level_available(int level) { return level <= max_level(); }
+// PRIM_TEST_MIN_LEVEL skips the levels below it (for slow emulators that
+// only need to try the highest level).
+int min_level();
+inline bool level_available(int level) { return level >= min_level() && level <= max_level(); }
 std::string level_name(int level);
 
 // Fills with a pattern that differs from byte to byte and from seed to seed.
@@ -78,7 +81,7 @@ void fill_pattern(std::span<uint8_t> bytes, uint32_t seed);
 #define PRIM_SKIP_UNLESS_LEVEL(level)                                               \
   do {                                                                              \
     if (!prim_test::level_available(level))                                         \
-      GTEST_SKIP() << "processor lacks " << prim_test::level_name(level);           \
+      GTEST_SKIP() << prim_test::level_name(level) << " not run here";           \
   } while (0)
 
 #endif

@@ -14,7 +14,8 @@ template <class Fn>
 void for_each_level(int first, int last, Fn&& fn) {
   for (int level = first; level <= last; ++level) {
     if (!level_available(level)) {
-      std::printf("%s not run: the processor lacks it\n", level_name(level).c_str());
+      std::printf("%s not run: %s\n", level_name(level).c_str(),
+                  level < min_level() ? "below PRIM_TEST_MIN_LEVEL" : "the processor lacks it");
       continue;
     }
     SCOPED_TRACE(level_name(level));
