@@ -2,6 +2,8 @@
 #ifndef PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
 #define PQ_TEST_IMAGE_STATS_TEST_LEVELS_H
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "image_stats_levels.h"
@@ -35,12 +37,14 @@ inline const Level kLevels[] = {PQ_LEVEL_ROW(0), PQ_LEVEL_ROW(1), PQ_LEVEL_ROW(2
 
 #undef PQ_LEVEL_ROW
 
-// The levels this processor runs; the others are skipped.
+// The levels this processor runs (from the harness's PRIM_TEST_MIN_LEVEL on);
+// the others are skipped. A run where none remains fails rather than passes empty.
 inline std::vector<Level> runnable_levels()
 {
   std::vector<Level> out;
   for (const Level &l : kLevels)
     if (prim_test::level_available(l.k)) out.push_back(l);
+  if (out.empty()) ADD_FAILURE() << "no level at or above " << prim_test::min_level() << " runs on this processor";
   return out;
 }
 
