@@ -121,6 +121,24 @@ TEST(SearchSaturation, DarkestOfTheCoveredLumaPixelsDecides) {
   EXPECT_DOUBLE_EQ(findContext<Saturation::Context>(picture)->satM, 16.0 / 128.0);
 }
 
+TEST(SearchSaturation, LastOddChromaRowAndColumnAreNotCounted) {
+  Picture picture(defaultOpts(66, 66), 0.45);
+  Plane y(66, 66, 76);
+  picture.setPixels(y.px.data(), y.px.size());
+  Plane cb(33, 33, 128);
+  Plane cr(33, 33, 128);
+  for (int i = 0; i < 33; ++i) {
+    cb.at(32, i) = cb.at(i, 32) = 85;
+    cr.at(32, i) = cr.at(i, 32) = 255;
+  }
+  Saturation params;
+  params.wUV = params.wCr = 33;
+  params.hUV = params.hCr = 33;
+  params.YII = 20.0;
+  ASSERT_TRUE(calcSaturationMes(params, picture, cb.px, cr.px));
+  EXPECT_EQ(findContext<Saturation::Context>(picture)->satM, 0.0);
+}
+
 TEST(SearchSaturation, NothingCountedGivesZero) {
   Picture picture(defaultOpts(64, 64), 0.45);
   Plane y(64, 64, 76);
@@ -144,6 +162,20 @@ TEST(SearchSaturation, DriverSkipsItWithoutBothChromaPlanes) {
   score.saturation.hCr = 32;
   EXPECT_EQ(analysePicture(score, y.px, cb.px, {}), 0);
   EXPECT_EQ(findContext<Saturation::Context>(*score.picture)->satM, 0.0);
+
+  // Both planes, but luma-only mode: no pass either.
+  Plane cr(32, 32, 255);
+  pqtrans_laq_opts o = defaultOpts(64, 64);
+  o.op_lmc = 1;
+  Score lumaOnly(o, searchtest::lumaOnly(64, 64), 20.0, 0.6);
+  lumaOnly.saturation = score.saturation;
+  EXPECT_EQ(analysePicture(lumaOnly, y.px, cb.px, cr.px), 0);
+  EXPECT_EQ(findContext<Saturation::Context>(*lumaOnly.picture)->satM, 0.0);
+  o.op_lmc = 2;
+  Score measured(o, searchtest::lumaOnly(64, 64), 20.0, 0.6);
+  measured.saturation = score.saturation;
+  EXPECT_EQ(analysePicture(measured, y.px, cb.px, cr.px), 0);
+  EXPECT_EQ(findContext<Saturation::Context>(*measured.picture)->satM, 1.0);
 }
 
 TEST(SearchAnalysis, LumaPlaneSmallerThanTheImageIsRefused) {
@@ -262,6 +294,17 @@ TEST(SearchEdge, DriverComputesMapOnlyForSmoothPictures) {
   EXPECT_DOUBLE_EQ(findContext<Smoothness::Context>(*smooth.picture)->smoothness, 1.0);
   ASSERT_NE(findContext<Edge::Context>(*smooth.picture), nullptr);
   EXPECT_NE(findContext<Edge::Context>(*smooth.picture)->map, nullptr);
+
+  // Under 64 pixels on a side there are no super-blocks: smoothness 0, no map, no gradients.
+  pqtrans_laq_opts low = defaultOpts(128, 56);
+  low.op_sgf[0] = low.op_sgf[1] = 1;
+  Score lowPicture(low, searchtest::lumaOnly(128, 56), 20.0, 0.6);
+  Plane lowFlat(128, 56, 180);
+  analysePicture(lowPicture, lowFlat.px, {}, {});
+  EXPECT_EQ(findContext<Smoothness::Context>(*lowPicture.picture)->smoothness, 0.0);
+  EXPECT_EQ(findContext<Edge::Context>(*lowPicture.picture), nullptr);
+  for (const auto& tile : lowPicture.picture->tileSet.tiles)
+    EXPECT_EQ(findContext<Gradient::Context>(*tile), nullptr);
 
   o.op_sgf[0] = 0;
   Score unmeasured(o, searchtest::lumaOnly(128, 128), 20.0, 0.6);
