@@ -10,6 +10,8 @@ packages=(
   libjpeg62-turbo-dev libmagickcore-6.q16-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
+  # independent oracle for the image kernels (tests and benchmarks only)
+  libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
   # test-only helpers

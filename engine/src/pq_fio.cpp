@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pq_alloc.h"
 #include "pq_fio_internal.h"
 #include "pq_log.h"
 
 namespace {
 
-fio* alloc_fio() { return static_cast<fio*>(std::calloc(1, sizeof(fio))); }
+fio* alloc_fio() { return static_cast<fio*>(pq_calloc(1, sizeof(fio))); }
 
 void drop_name(fio* f) {
   std::free(f->fname);

@@ -92,6 +92,10 @@ typedef struct pqtrans {
   int numQuantTables;
   int quantTables[4][64];
   int newQuantTables[4][64];
+
+  /* Options owned by a transcoder that the library keeps between calls (decode session);
+   * null otherwise. Released by the library with the transcoder. */
+  pqtrans_opts* keptOpts;
 } pqtrans;
 
 /* Error setters: most keep the first error; some codes overwrite. */

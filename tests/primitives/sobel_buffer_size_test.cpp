@@ -1,5 +1,6 @@
-// The Sobel work-buffer size queries: check order, the size table, and sizes
-// that do not fit 32 bits.
+// The Sobel work-buffer size queries: check order, level 0's size table, and
+// sizes that do not fit 32 bits. The public entries report the sizes of the
+// dispatched level, which differ from level to level.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,8 +26,7 @@ const SizeRow kSizes[] = {
 
 TEST(SobelBufferSize, TableValues) {
   for (const SizeRow& r : kSizes) {
-    for (const SizeQuery q : {prim_sobel_x_buffer_size, prim_sobel_y_buffer_size,
-                              prim_sobel_x_buffer_size_s0, prim_sobel_y_buffer_size_s0}) {
+    for (const SizeQuery q : {prim_sobel_x_buffer_size_s0, prim_sobel_y_buffer_size_s0}) {
       int32_t size = -1;
       ASSERT_EQ(q({r.w, r.h}, r.mask, 1, 7, 1, &size), prim_ok);
       EXPECT_EQ(size, r.u8) << r.w << "x" << r.h << " mask " << r.mask;
@@ -35,17 +35,17 @@ TEST(SobelBufferSize, TableValues) {
     }
     // Only the y query takes a 16-bit source.
     int32_t size = -1;
-    ASSERT_EQ(prim_sobel_y_buffer_size({r.w, r.h}, r.mask, 7, 7, 1, &size), prim_ok);
+    ASSERT_EQ(prim_sobel_y_buffer_size_s0({r.w, r.h}, r.mask, 7, 7, 1, &size), prim_ok);
     EXPECT_EQ(size, r.s16) << r.w << "x" << r.h << " mask " << r.mask;
-    EXPECT_EQ(prim_sobel_x_buffer_size({r.w, r.h}, r.mask, 7, 7, 1, &size), prim_err_data_type);
+    EXPECT_EQ(prim_sobel_x_buffer_size_s0({r.w, r.h}, r.mask, 7, 7, 1, &size), prim_err_data_type);
   }
 }
 
 TEST(SobelBufferSize, EightBitSizeDependsOnTheLargerSide) {
   int32_t a = 0, b = 0;
   for (int mask : {33, 55}) {
-    ASSERT_EQ(prim_sobel_x_buffer_size({1000, 3}, mask, 1, 7, 1, &a), prim_ok);
-    ASSERT_EQ(prim_sobel_x_buffer_size({3, 1000}, mask, 1, 7, 1, &b), prim_ok);
+    ASSERT_EQ(prim_sobel_x_buffer_size_s0({1000, 3}, mask, 1, 7, 1, &a), prim_ok);
+    ASSERT_EQ(prim_sobel_x_buffer_size_s0({3, 1000}, mask, 1, 7, 1, &b), prim_ok);
     EXPECT_EQ(a, b);
   }
 }
@@ -128,7 +128,7 @@ TEST(SobelBufferSize, SizesBeyond32BitsAreRefused) {
     const int64_t want = formula(b.w, b.h, b.mask, b.src);
     int32_t size = -77;
     const PrimStatus st =
-        prim_sobel_y_buffer_size({b.w, b.h}, b.mask, b.src, b.src == 1 ? 7 : b.src, 1, &size);
+        prim_sobel_y_buffer_size_s0({b.w, b.h}, b.mask, b.src, b.src == 1 ? 7 : b.src, 1, &size);
     if (want > INT32_MAX) {
       EXPECT_EQ(st, prim_err_size) << b.w << "x" << b.h;
       EXPECT_EQ(size, -77);
@@ -139,9 +139,9 @@ TEST(SobelBufferSize, SizesBeyond32BitsAreRefused) {
   }
   // Both sides of the limit, 8-bit source, 3x3: (m + 2) * 3 rounded up plus 32.
   int32_t size = 0;
-  EXPECT_EQ(prim_sobel_x_buffer_size({715827840, 1}, 33, 1, 7, 1, &size), prim_ok);
+  EXPECT_EQ(prim_sobel_x_buffer_size_s0({715827840, 1}, 33, 1, 7, 1, &size), prim_ok);
   EXPECT_EQ(size, formula(715827840, 1, 33, 1));
-  EXPECT_EQ(prim_sobel_x_buffer_size({715827872, 1}, 33, 1, 7, 1, &size), prim_err_size);
+  EXPECT_EQ(prim_sobel_x_buffer_size_s0({715827872, 1}, 33, 1, 7, 1, &size), prim_err_size);
 }
 
 }  // namespace

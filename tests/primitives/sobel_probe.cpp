@@ -1,11 +1,13 @@
 // Whole-process probe for the processor-model test: the public Sobel entries,
-// through whatever level the first call chooses, against the model.
+// through whatever level the first call chooses, against the model, and the
+// engine's edge-map call against level 0's images.
 #include <cstdio>
 #include <random>
 #include <vector>
 
 #include "prim.h"
 #include "sobel_model.h"
+#include "sobel_s0.h"
 
 using namespace sobel_test;
 
@@ -36,6 +38,33 @@ int main() {
           ++failures;
         }
       }
+  // The engine's call: 3x3, replicate, border value 0, source step the width,
+  // destination step twice the width, one buffer of the larger size.
+  for (const auto& [w, h] : {std::pair{333, 217}, std::pair{16, 9}, std::pair{1, 40}}) {
+    const SourceImage img(w, h, {}, w, false, rng);
+    int32_t sx = 0, sy = 0, s0x = 0, s0y = 0;
+    prim_sobel_x_buffer_size({w, h}, 33, 1, 7, 1, &sx);
+    prim_sobel_y_buffer_size({w, h}, 33, 1, 7, 1, &sy);
+    prim_sobel_x_buffer_size_s0({w, h}, 33, 1, 7, 1, &s0x);
+    prim_sobel_y_buffer_size_s0({w, h}, 33, 1, 7, 1, &s0y);
+    std::vector<Prim8u> buf(sx > sy ? sx : sy), buf0(s0x > s0y ? s0x : s0y);
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    std::vector<Prim16s> dx(n), dy(n), dx0(n), dy0(n);
+    const bool ok =
+        prim_sobel_x_border_8u16s(img.origin(), w, dx.data(), 2 * w, {w, h}, 33, 1, 0,
+                                  buf.data()) == prim_ok &&
+        prim_sobel_y_border_8u16s(img.origin(), w, dy.data(), 2 * w, {w, h}, 33, 1, 0,
+                                  buf.data()) == prim_ok &&
+        prim_sobel_x_border_8u16s_s0(img.origin(), w, dx0.data(), 2 * w, {w, h}, 33, 1, 0,
+                                     buf0.data()) == prim_ok &&
+        prim_sobel_y_border_8u16s_s0(img.origin(), w, dy0.data(), 2 * w, {w, h}, 33, 1, 0,
+                                     buf0.data()) == prim_ok &&
+        dx == dx0 && dy == dy0;
+    if (!ok) {
+      std::printf("FAIL engine call %dx%d differs from level 0\n", w, h);
+      ++failures;
+    }
+  }
   std::printf("slot=%d sobel=%s\n", prim_dispatch_get_slot(), failures ? "failed" : "ok");
   return failures ? 1 : 0;
 }

@@ -4,12 +4,14 @@
  * level whose own copies have not been written yet runs the level-0 pair. */
 #include "prim_dispatch_form.h"
 #include "sobel_s0.h"
+#include "sobel_s12.h"
+#include "sobel_s3.h"
 
 /* The level whose copies serve dispatch slot k. */
 #define PRIM_SOBEL_LEVEL_0 0
-#define PRIM_SOBEL_LEVEL_1 0
-#define PRIM_SOBEL_LEVEL_2 0
-#define PRIM_SOBEL_LEVEL_3 0
+#define PRIM_SOBEL_LEVEL_1 1
+#define PRIM_SOBEL_LEVEL_2 2
+#define PRIM_SOBEL_LEVEL_3 3
 #define PRIM_SOBEL_LEVEL_4 0
 
 #define PRIM_SOBEL_JOIN2(name, k) name##_s##k

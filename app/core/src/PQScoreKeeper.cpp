@@ -1,0 +1,68 @@
+#include "pqcore/PQScoreKeeper.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "pqcore/PQUserDefaults.h"
+#include "pqcore/PQUtilities.h"
+
+namespace {
+
+// A stored count; anything but a non-negative integer reads as 0.
+uint64_t stored_count(const char* key) {
+  const auto value = PQUserDefaults::defaultsObjectForKey(key);
+  if (!value) return 0;
+  if (value->is_number_unsigned()) return value->get<uint64_t>();
+  if (value->is_number_integer()) {
+    const auto n = value->get<int64_t>();
+    return n < 0 ? 0 : static_cast<uint64_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+PQScoreKeeper::PQScoreKeeper()
+    : totalInput_(stored_count(kTotalInputKey)), totalOutput_(stored_count(kTotalOutputKey)) {
+  const uint64_t launches = stored_count(kLaunchCountKey);
+  launchCount_ = launches == std::numeric_limits<uint64_t>::max() ? launches : launches + 1;
+}
+
+std::shared_ptr<PQScoreKeeper> PQScoreKeeper::sharedScoreKeeper() {
+  static const std::shared_ptr<PQScoreKeeper> keeper = std::make_shared<PQScoreKeeper>();
+  return keeper;
+}
+
+void PQScoreKeeper::addInputBytes(uint64_t inputBytes, uint64_t outputBytes) {
+  std::lock_guard lock(mutex_);
+  totalInput_ += inputBytes;
+  totalOutput_ += outputBytes;
+}
+
+PQIOCount PQScoreKeeper::totals() const {
+  std::lock_guard lock(mutex_);
+  return PQIOCount{totalInput_, totalOutput_};
+}
+
+uint64_t PQScoreKeeper::savingSoFar() const { return pq_io_count_difference(totals()); }
+
+double PQScoreKeeper::totalSavings() const { return static_cast<double>(savingSoFar()); }
+
+int64_t PQScoreKeeper::savingLevel() const { return savingLevelWithSavingAmount(savingSoFar()); }
+
+int64_t PQScoreKeeper::savingLevelWithSavingAmount(uint64_t amount) {
+  if (amount < 100000000ull) return 0;
+  if (amount < 500000000ull) return 1;
+  if (amount < 1000000000ull) return 2;
+  if (amount < 5000000000ull) return 3;
+  if (amount < 10000000000ull) return 4;
+  return 4 + static_cast<int64_t>(std::floor(static_cast<double>(amount / 100000000ull) / 100.0));
+}
+
+void PQScoreKeeper::saveScore() const {
+  const PQIOCount pair = totals();
+  PQUserDefaults::setDefaultsObject(pair.totalInput, kTotalInputKey);
+  PQUserDefaults::setDefaultsObject(pair.totalOutput, kTotalOutputKey);
+  PQUserDefaults::setDefaultsObject(launchCount(), kLaunchCountKey);
+}
