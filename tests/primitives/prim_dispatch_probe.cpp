@@ -86,6 +86,8 @@ int main() {
   if (slot >= 0) run_rows(0, prim_vec_set_8u_s0, prim_vec_copy_8u_s0);
   if (slot >= 1) run_rows(1, prim_vec_set_8u_s1, prim_vec_copy_8u_s1);
   if (slot >= 2) run_rows(2, prim_vec_set_8u_s2, prim_vec_copy_8u_s2);
+  if (slot >= 3) run_rows(3, prim_vec_set_8u_s3, prim_vec_copy_8u_s3);
+  if (slot >= 4) run_rows(4, prim_vec_set_8u_s4, prim_vec_copy_8u_s4);
   Prim8u* block = prim_malloc_8u(100);
   prim_free(block);
   std::printf(failures == 0 && block ? "kernels=ok\n" : "kernels=failed\n");

@@ -6,14 +6,14 @@
 
 #include "prim_level.h"
 
-static Prim32s saturate(int64_t v) {
+static Prim32s prim_saturate(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return (Prim32s)v;
 }
 
-static Prim32s scaled(int64_t s, int32_t scale) {
-  if (scale == 0) return saturate(s);
+static Prim32s prim_scaled(int64_t s, int32_t scale) {
+  if (scale == 0) return prim_saturate(s);
   if (scale > 0) {
     /* Round to nearest, ties to even. scale is 1..32 here. */
     int64_t q = s >> scale; /* floor */
@@ -31,7 +31,7 @@ static Prim32s scaled(int64_t s, int32_t scale) {
 }
 
 #if PRIM_SLOT == 0
-static __m128i products_lo(__m128i a, __m128i b, __m128i* hi_out) {
+static __m128i prim_products_lo(__m128i a, __m128i b, __m128i* hi_out) {
   const __m128i lo = _mm_mullo_epi16(a, b);
   const __m128i hi = _mm_mulhi_epi16(a, b);
   *hi_out = _mm_unpackhi_epi16(lo, hi);
@@ -41,7 +41,7 @@ static __m128i products_lo(__m128i a, __m128i b, __m128i* hi_out) {
 
 #if PRIM_SLOT <= 2
 /* Saturating signed 32-bit add: on overflow the result takes the sign of acc. */
-static __m128i adds_epi32_128(__m128i acc, __m128i p) {
+static __m128i prim_adds_epi32_128(__m128i acc, __m128i p) {
   const __m128i sum = _mm_add_epi32(acc, p);
   const __m128i ovf = _mm_srai_epi32(_mm_andnot_si128(_mm_xor_si128(acc, p), _mm_xor_si128(acc, sum)), 31);
   const __m128i sat = _mm_xor_si128(_mm_srai_epi32(acc, 31), _mm_set1_epi32(INT32_MAX));
@@ -53,23 +53,23 @@ static __m128i adds_epi32_128(__m128i acc, __m128i p) {
 }
 #endif
 
-static size_t add_product_sat(const Prim16s* a, const Prim16s* b, Prim32s* acc, size_t n) {
+static size_t prim_add_product_sat(const Prim16s* a, const Prim16s* b, Prim32s* acc, size_t n) {
   size_t i = 0;
 #if PRIM_SLOT == 0
   for (; i + 8 <= n; i += 8) {
     __m128i p_hi;
-    const __m128i p_lo = products_lo(_mm_loadu_si128((const __m128i*)(a + i)),
+    const __m128i p_lo = prim_products_lo(_mm_loadu_si128((const __m128i*)(a + i)),
                                      _mm_loadu_si128((const __m128i*)(b + i)), &p_hi);
     __m128i* d = (__m128i*)(acc + i);
-    _mm_storeu_si128(d, adds_epi32_128(_mm_loadu_si128(d), p_lo));
-    _mm_storeu_si128(d + 1, adds_epi32_128(_mm_loadu_si128(d + 1), p_hi));
+    _mm_storeu_si128(d, prim_adds_epi32_128(_mm_loadu_si128(d), p_lo));
+    _mm_storeu_si128(d + 1, prim_adds_epi32_128(_mm_loadu_si128(d + 1), p_hi));
   }
 #elif PRIM_SLOT <= 2
   for (; i + 4 <= n; i += 4) {
     const __m128i x = _mm_cvtepi16_epi32(_mm_loadl_epi64((const __m128i*)(a + i)));
     const __m128i y = _mm_cvtepi16_epi32(_mm_loadl_epi64((const __m128i*)(b + i)));
     __m128i* d = (__m128i*)(acc + i);
-    _mm_storeu_si128(d, adds_epi32_128(_mm_loadu_si128(d), _mm_mullo_epi32(x, y)));
+    _mm_storeu_si128(d, prim_adds_epi32_128(_mm_loadu_si128(d), _mm_mullo_epi32(x, y)));
   }
 #elif PRIM_SLOT == 3
   const __m256i max = _mm256_set1_epi32(INT32_MAX);
@@ -108,8 +108,8 @@ PrimStatus PRIM_S(prim_vec_add_product_16s32s)(const Prim16s* src1, const Prim16
   if (n < 1) return prim_err_size;
   if (scale > 32) return PRIM_S(prim_vec_zero_32s)(srcDst, n);
   const size_t count = (size_t)n;
-  size_t i = scale == 0 ? add_product_sat(src1, src2, srcDst, count) : 0;
+  size_t i = scale == 0 ? prim_add_product_sat(src1, src2, srcDst, count) : 0;
   for (; i < count; ++i)
-    srcDst[i] = scaled((int64_t)srcDst[i] + (int64_t)src1[i] * src2[i], scale);
+    srcDst[i] = prim_scaled((int64_t)srcDst[i] + (int64_t)src1[i] * src2[i], scale);
   return prim_ok;
 }

@@ -6,7 +6,7 @@
 #include "prim_level.h"
 #include "prim_runtime_state.h"
 
-static void copy_small(const Prim8u* s, Prim8u* d, size_t n) {
+static void prim_copy_small(const Prim8u* s, Prim8u* d, size_t n) {
   for (size_t i = 0; i < n; ++i) d[i] = s[i];
 }
 
@@ -14,9 +14,9 @@ static void copy_small(const Prim8u* s, Prim8u* d, size_t n) {
 
 /* 16-byte stores in blocks of 128 after aligning the destination; streaming
  * when more than 128 KiB remain and exceed half the leaf-2 cache. */
-static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
+static void prim_copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
   if (n < 16) {
-    copy_small(s, d, n);
+    prim_copy_small(s, d, n);
     return;
   }
   const Prim8u* const send = s + n;
@@ -52,7 +52,7 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
  * aligned loads joined by the byte-align instruction. Only aligned blocks
  * that lie wholly inside the source range are read. */
 #define PRIM_COPY_ALIGNR(OFF)                                                   \
-  static size_t copy_alignr_##OFF(const Prim8u* s, Prim8u* d, size_t n) {       \
+  static size_t prim_copy_alignr_##OFF(const Prim8u* s, Prim8u* d, size_t n) {       \
     const Prim8u* a = s + (16 - (OFF));                                         \
     size_t done = 0;                                                            \
     if (n < 16 - (OFF) + 32) return 0;                                          \
@@ -72,13 +72,13 @@ PRIM_COPY_ALIGNR(4)
 PRIM_COPY_ALIGNR(8)
 PRIM_COPY_ALIGNR(12)
 
-static void copy_blocks_up(const Prim8u* s, Prim8u* d, size_t blocks) {
+static void prim_copy_blocks_up(const Prim8u* s, Prim8u* d, size_t blocks) {
   for (size_t i = 0; i < blocks; ++i, s += 64, d += 64)
     for (int k = 0; k < 64; k += 16)
       _mm_store_si128((__m128i*)(d + k), _mm_load_si128((const __m128i*)(s + k)));
 }
 
-static void copy_blocks_down(const Prim8u* s, Prim8u* d, size_t blocks) {
+static void prim_copy_blocks_down(const Prim8u* s, Prim8u* d, size_t blocks) {
   for (size_t i = blocks; i-- > 0;)
     for (int k = 48; k >= 0; k -= 16)
       _mm_store_si128((__m128i*)(d + 64 * i + k), _mm_load_si128((const __m128i*)(s + 64 * i + k)));
@@ -86,7 +86,7 @@ static void copy_blocks_down(const Prim8u* s, Prim8u* d, size_t blocks) {
 
 /* From 1 MiB and half the leaf-2 cache: chunks of 256 KiB whose source is
  * touched once per 64 bytes and then copied with streaming stores. */
-static void copy_streaming(const Prim8u* s, Prim8u* d, size_t n) {
+static void prim_copy_streaming(const Prim8u* s, Prim8u* d, size_t n) {
   while (n >= 64) {
     size_t chunk = n < 0x40000 ? n : 0x40000;
     chunk &= ~(size_t)63;
@@ -98,12 +98,12 @@ static void copy_streaming(const Prim8u* s, Prim8u* d, size_t n) {
     n -= chunk;
   }
   _mm_sfence();
-  copy_small(s, d, n);
+  prim_copy_small(s, d, n);
 }
 
-static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
+static void prim_copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
   if (n < 64) {
-    copy_small(s, d, n);
+    prim_copy_small(s, d, n);
     return;
   }
   const Prim8u* const send = s + n;
@@ -116,7 +116,7 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
   if (left >= 0x100000) {
     const int64_t cache = prim_cache_leaf2_large_bytes();
     if (cache > 0 && left >= (size_t)cache / 2) {
-      copy_streaming(s, d, left);
+      prim_copy_streaming(s, d, left);
       return;
     }
   }
@@ -126,16 +126,16 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
     const size_t blocks = left / 64;
     const long dpage = (long)((uintptr_t)s & 4095) - (long)((uintptr_t)d & 4095);
     if ((dpage > 0 && dpage <= 160) || dpage < -3936)
-      copy_blocks_up(s, d, blocks);
+      prim_copy_blocks_up(s, d, blocks);
     else
-      copy_blocks_down(s, d, blocks);
+      prim_copy_blocks_down(s, d, blocks);
     done = blocks * 64;
   } else if (off == 4) {
-    done = copy_alignr_4(s, d, left);
+    done = prim_copy_alignr_4(s, d, left);
   } else if (off == 8) {
-    done = copy_alignr_8(s, d, left);
+    done = prim_copy_alignr_8(s, d, left);
   } else if (off == 12) {
-    done = copy_alignr_12(s, d, left);
+    done = prim_copy_alignr_12(s, d, left);
   }
   for (; left - done >= 16; done += 16)
     _mm_store_si128((__m128i*)(d + done), _mm_loadu_si128((const __m128i*)(s + done)));
@@ -159,12 +159,12 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
                      :                                                           \
                      : "memory", "cc");                                          \
   }
-PRIM_REP_MOVS(rep_movsq, "movsq")
-PRIM_REP_MOVS(rep_movsl, "movsl")
-PRIM_REP_MOVS(rep_movsw, "movsw")
-PRIM_REP_MOVS(rep_movsb, "movsb")
+PRIM_REP_MOVS(prim_rep_movsq, "movsq")
+PRIM_REP_MOVS(prim_rep_movsl, "movsl")
+PRIM_REP_MOVS(prim_rep_movsw, "movsw")
+PRIM_REP_MOVS(prim_rep_movsb, "movsb")
 
-static void copy_avx(const Prim8u* s, Prim8u* d, size_t n) {
+static void prim_copy_avx(const Prim8u* s, Prim8u* d, size_t n) {
   if (n < 32) {
     if (n >= 16) {
       const __m128i a = _mm_loadu_si128((const __m128i*)s);
@@ -172,7 +172,7 @@ static void copy_avx(const Prim8u* s, Prim8u* d, size_t n) {
       _mm_storeu_si128((__m128i*)d, a);
       _mm_storeu_si128((__m128i*)(d + n - 16), b);
     } else {
-      copy_small(s, d, n);
+      prim_copy_small(s, d, n);
     }
     return;
   }
@@ -189,9 +189,9 @@ static void copy_avx(const Prim8u* s, Prim8u* d, size_t n) {
     _mm256_storeu_si256((__m256i*)(dend - 32), _mm256_loadu_si256((const __m256i*)(send - 32)));
 }
 
-static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
+static void prim_copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
   if (n < 0x8000) {
-    copy_avx(s, d, n);
+    prim_copy_avx(s, d, n);
     return;
   }
   const uintptr_t diff = (uintptr_t)s ^ (uintptr_t)d;
@@ -203,19 +203,19 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
   else if ((diff & 1) == 0)
     unit = 2;
   const size_t head = (unit - ((uintptr_t)d & (unit - 1))) & (unit - 1);
-  copy_small(s, d, head);
+  prim_copy_small(s, d, head);
   s += head;
   d += head;
   n -= head;
   const size_t units = n / unit;
   switch (unit) {
-    case 8: rep_movsq(s, d, units); break;
-    case 4: rep_movsl(s, d, units); break;
-    case 2: rep_movsw(s, d, units); break;
-    default: rep_movsb(s, d, units); break;
+    case 8: prim_rep_movsq(s, d, units); break;
+    case 4: prim_rep_movsl(s, d, units); break;
+    case 2: prim_rep_movsw(s, d, units); break;
+    default: prim_rep_movsb(s, d, units); break;
   }
   const size_t moved = units * unit;
-  copy_small(s + moved, d + moved, n - moved);
+  prim_copy_small(s + moved, d + moved, n - moved);
 }
 
 #endif
@@ -223,6 +223,6 @@ static void copy_bytes(const Prim8u* s, Prim8u* d, size_t n) {
 PrimStatus PRIM_S(prim_vec_copy_8u)(const Prim8u* src, Prim8u* dst, int32_t n) {
   if (!src || !dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  copy_bytes(src, dst, (size_t)n);
+  prim_copy_bytes(src, dst, (size_t)n);
   return prim_ok;
 }

@@ -36,7 +36,7 @@ PrimStatus PRIM_S(prim_vec_max_index_32s)(const Prim32s* src, int32_t n, Prim32s
 #if PRIM_SLOT >= 2
 
 /* 256-bit stores of a repeated element; bytes is a multiple of the element. */
-static void store_pattern(Prim8u* d, size_t bytes, __m256i v, size_t unit) {
+static void prim_store_pattern(Prim8u* d, size_t bytes, __m256i v, size_t unit) {
   size_t i = 0;
   for (; i + 32 <= bytes; i += 32) _mm256_storeu_si256((__m256i*)(d + i), v);
   const Prim8u* lane = (const Prim8u*)&v;
@@ -47,14 +47,14 @@ static void store_pattern(Prim8u* d, size_t bytes, __m256i v, size_t unit) {
 PrimStatus PRIM_S(prim_vec_set_32s)(Prim32s value, Prim32s* dst, int32_t n) {
   if (!dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  store_pattern((Prim8u*)dst, (size_t)n * 4u, _mm256_set1_epi32(value), 4);
+  prim_store_pattern((Prim8u*)dst, (size_t)n * 4u, _mm256_set1_epi32(value), 4);
   return prim_ok;
 }
 
 PrimStatus PRIM_S(prim_vec_set_16s)(Prim16s value, Prim16s* dst, int32_t n) {
   if (!dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  store_pattern((Prim8u*)dst, (size_t)n * 2u, _mm256_set1_epi16(value), 2);
+  prim_store_pattern((Prim8u*)dst, (size_t)n * 2u, _mm256_set1_epi16(value), 2);
   return prim_ok;
 }
 

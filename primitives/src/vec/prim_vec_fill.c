@@ -10,7 +10,7 @@
 
 /* 16-byte stores in blocks of 64 after aligning the destination; streaming
  * stores when more than 512 KiB remain and the leaf-2 cache is no larger. */
-static void fill_bytes(Prim8u* d, size_t n, int value) {
+static void prim_fill_bytes(Prim8u* d, size_t n, int value) {
   if (n < 16) {
     for (size_t i = 0; i < n; ++i) d[i] = (Prim8u)value;
     return;
@@ -45,15 +45,15 @@ static void fill_bytes(Prim8u* d, size_t n, int value) {
   if (left) _mm_storeu_si128((__m128i*)(end - 16), v);
 }
 
-static void zero_bytes(Prim8u* d, size_t n, size_t avx_limit) {
+static void prim_zero_bytes(Prim8u* d, size_t n, size_t avx_limit) {
   (void)avx_limit;
-  fill_bytes(d, n, 0);
+  prim_fill_bytes(d, n, 0);
 }
 
 #else
 
 /* 256-bit stores: one unaligned head, aligned blocks, one unaligned tail. */
-static void fill_avx(Prim8u* d, size_t n, int value) {
+static void prim_fill_avx(Prim8u* d, size_t n, int value) {
   if (n < 32) {
     if (n >= 16) {
       const __m128i v = _mm_set1_epi8((char)value);
@@ -81,7 +81,7 @@ static void fill_avx(Prim8u* d, size_t n, int value) {
 
 /* The processor's repeated byte store, with the direction flag cleared and
  * restored. The red zone is stepped over before the flags are pushed. */
-static void rep_stosb(Prim8u* d, size_t n, int value) {
+static void prim_rep_stosb(Prim8u* d, size_t n, int value) {
   __asm__ volatile(
       "lea -128(%%rsp), %%rsp\n\t"
       "pushfq\n\t"
@@ -94,11 +94,11 @@ static void rep_stosb(Prim8u* d, size_t n, int value) {
       : "memory", "cc");
 }
 
-static void zero_bytes(Prim8u* d, size_t n, size_t avx_limit) {
+static void prim_zero_bytes(Prim8u* d, size_t n, size_t avx_limit) {
   if (n <= avx_limit)
-    fill_avx(d, n, 0);
+    prim_fill_avx(d, n, 0);
   else
-    rep_stosb(d, n, 0);
+    prim_rep_stosb(d, n, 0);
 }
 
 #endif
@@ -106,21 +106,21 @@ static void zero_bytes(Prim8u* d, size_t n, size_t avx_limit) {
 PrimStatus PRIM_S(prim_vec_zero_8u)(Prim8u* dst, int32_t n) {
   if (!dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  zero_bytes(dst, (size_t)n, 0x8000);
+  prim_zero_bytes(dst, (size_t)n, 0x8000);
   return prim_ok;
 }
 
 PrimStatus PRIM_S(prim_vec_zero_16s)(Prim16s* dst, int32_t n) {
   if (!dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  zero_bytes((Prim8u*)dst, (size_t)n * 2u, 0x200000);
+  prim_zero_bytes((Prim8u*)dst, (size_t)n * 2u, 0x200000);
   return prim_ok;
 }
 
 PrimStatus PRIM_S(prim_vec_zero_32s)(Prim32s* dst, int32_t n) {
   if (!dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  zero_bytes((Prim8u*)dst, (size_t)n * 4u, 0x200000);
+  prim_zero_bytes((Prim8u*)dst, (size_t)n * 4u, 0x200000);
   return prim_ok;
 }
 
@@ -129,7 +129,7 @@ PrimStatus PRIM_S(prim_vec_zero_32s)(Prim32s* dst, int32_t n) {
 PrimStatus PRIM_S(prim_vec_set_8u)(int32_t value, Prim8u* dst, int32_t n) {
   if (!dst) return prim_err_null_ptr;
   if (n < 1) return prim_err_size;
-  fill_bytes(dst, (size_t)n, value & 0xFF);
+  prim_fill_bytes(dst, (size_t)n, value & 0xFF);
   return prim_ok;
 }
 
@@ -139,7 +139,7 @@ PrimStatus PRIM_S(prim_vec_set_8u)(int32_t value, Prim8u* dst, int32_t n) {
  * Above 2 MiB and beyond the cache: 64 ordinary bytes, then streaming 32-byte
  * stores from the next 64-byte boundary, one streaming 16-byte store, and the
  * last bytes below 16 ordinary. */
-static void set_streaming(Prim8u* d, size_t n, int value) {
+static void prim_set_streaming(Prim8u* d, size_t n, int value) {
   const __m256i v = _mm256_set1_epi8((char)value);
   Prim8u* const end = d + n;
   _mm256_storeu_si256((__m256i*)d, v);
@@ -163,11 +163,11 @@ PrimStatus PRIM_S(prim_vec_set_8u)(int32_t value, Prim8u* dst, int32_t n) {
   if (n > 0x200000) {
     int32_t cache = 0;
     if (prim_cache_size(&cache) == prim_ok && cache > 0 && n > cache) {
-      set_streaming(dst, (size_t)n, value);
+      prim_set_streaming(dst, (size_t)n, value);
       return prim_ok;
     }
   }
-  fill_avx(dst, (size_t)n, value);
+  prim_fill_avx(dst, (size_t)n, value);
   return prim_ok;
 }
 

@@ -7,18 +7,18 @@
 #if PRIM_SLOT == 4
 #elif PRIM_SLOT <= 1
 /* SSE2 has no signed 32-bit maximum: compare and select. */
-static __m128i max_epi32_128(__m128i a, __m128i b) {
+static __m128i prim_max_epi32_128(__m128i a, __m128i b) {
   const __m128i gt = _mm_cmpgt_epi32(a, b);
   return _mm_or_si128(_mm_and_si128(gt, a), _mm_andnot_si128(gt, b));
 }
 #else
-static __m128i max_epi32_128(__m128i a, __m128i b) { return _mm_max_epi32(a, b); }
+static __m128i prim_max_epi32_128(__m128i a, __m128i b) { return _mm_max_epi32(a, b); }
 #endif
 
 #if PRIM_SLOT != 4
-static Prim32s max_of_128(__m128i m) {
-  m = max_epi32_128(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-  m = max_epi32_128(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+static Prim32s prim_max_of_128(__m128i m) {
+  m = prim_max_epi32_128(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = prim_max_epi32_128(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
   return _mm_cvtsi128_si32(m);
 }
 #endif
@@ -39,13 +39,13 @@ PrimStatus PRIM_S(prim_vec_max_32s)(const Prim32s* src, int32_t n, Prim32s* max)
   if (count >= 8) {
     __m256i m = _mm256_loadu_si256((const __m256i*)src);
     for (i = 8; i + 8 <= count; i += 8) m = _mm256_max_epi32(m, _mm256_loadu_si256((const __m256i*)(src + i)));
-    best = max_of_128(_mm_max_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1)));
+    best = prim_max_of_128(_mm_max_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1)));
   }
 #else
   if (count >= 4) {
     __m128i m = _mm_loadu_si128((const __m128i*)src);
-    for (i = 4; i + 4 <= count; i += 4) m = max_epi32_128(m, _mm_loadu_si128((const __m128i*)(src + i)));
-    best = max_of_128(m);
+    for (i = 4; i + 4 <= count; i += 4) m = prim_max_epi32_128(m, _mm_loadu_si128((const __m128i*)(src + i)));
+    best = prim_max_of_128(m);
   }
 #endif
   for (; i < count; ++i)

@@ -1,6 +1,8 @@
 // PID 1 of the emulated machine that runs level 4 where the host has no
 // AVX-512: mounts what the tests need, runs each test program with the
-// levels below 4 skipped, prints one last line and powers off.
+// levels below 4 skipped, prints one last line and powers off. The sweeps
+// around the multi-megabyte switch points take too long there; the probe
+// covers those sizes.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/reboot.h>
@@ -49,7 +51,8 @@ int main() {
   failed += run("/prim_real_cpu_test", "--gtest_filter=*") != 0;
   failed += run("/prim_vec_test",
                 "--gtest_filter=PrimVecAddProduct.*:PrimVecMax.*:PrimVecUncalled.*:"
-                "PrimVecZero.*:PrimVecSet.*:PrimVecCopy.ArgumentChecks") != 0;
+                "PrimVecZero.EveryLevel*:PrimVecZero.ArgumentChecks*:"
+                "PrimVecCopy.ArgumentChecks") != 0;
   failed += run("/prim_alloc_test", "--gtest_filter=PrimAlloc.EveryLevelsCopy") != 0;
   std::printf("LEVEL4-RESULT %s\n", failed == 0 ? "PASS" : "FAIL");
   std::fflush(stdout);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the level-4 (AVX-512) kernels in Bochs, whose Skylake-X model has
 # AVX-512, for hosts that lack it. Not part of ctest: it needs the packages
-# below and several minutes. Usage: run_level4.sh BUILD_DIR [WORK_DIR]
+# below and about ten minutes (two of them booting the guest). Usage: run_level4.sh BUILD_DIR [WORK_DIR]
 # BUILD_DIR is a configured release tree (no sanitizers) with pqprim built.
 # Packages: bochs bochs-term bochsbios vgabios grub-pc-bin xorriso mtools cpio.
 set -euo pipefail
