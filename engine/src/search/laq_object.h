@@ -64,6 +64,7 @@ struct pqtrans_laq {
   int op_ats = 0;
   int op_stc = 0;
   int op_stp = 0;
+  bool ran = false;  // a run quantizes the coefficients: it happens once
   // Set once the coefficients are dequantized: a second pass would multiply again.
   bool reconstructed = false;
 };
