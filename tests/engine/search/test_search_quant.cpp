@@ -133,3 +133,55 @@ TEST(SearchMetric, BlockMad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchMatrix, FinalTablesOncePerTableNumber) {
+  struct Row {
+    int tbl[3];
+    double chroma1, chroma2;
+  };
+  // satM 0.4 with op_lmc 2 moves 20 % of the way to the upper bound 90, and
+  // the moved value carries on to the next table.
+  const Row rows[] = {{{0, 1, 1}, 66.0, 66.0}, {{0, 1, 2}, 66.0, 70.8}};
+  for (const Row& r : rows) {
+    pq_dct_header hdr{};
+    hdr.numComponents = 3;
+    pq_dct_component comps[3]{};
+    for (int c = 0; c < 3; ++c) comps[c].quant_tbl_no = r.tbl[c];
+    pqtrans_laq laq;
+    laq.dctHeader = &hdr;
+    laq.components = comps;
+    laq.m_num_quant_tables = 4;
+    laq.op_lmc = 2;
+    laq.op_nqm = 1;
+    for (int t = 0; t < 4; ++t)
+      for (int k = 0; k < 64; ++k) laq.Q_src[t][k] = 2 + t;
+    double mqf[4] = {};
+    Algo::pqtrans_recalc_final_MQF_and_quantizaton_matrix(laq, mqf, 0.4, 60.0, 90.0, 30.0);
+    EXPECT_DOUBLE_EQ(mqf[0], 60.0);
+    EXPECT_NEAR(mqf[r.tbl[1]], r.chroma1, 1e-9);
+    EXPECT_NEAR(mqf[r.tbl[2]], r.chroma2, 1e-9);
+    int want[64];
+    Algo::calcQuantMat(want, laq.Q_src[1], false, 1, mqf[1], Algo::setCalcQmatWeight(1, mqf[1], 30.0, 90.0));
+    EXPECT_EQ(std::memcmp(laq.Q_new[1], want, sizeof want), 0);
+    // A table no component uses stays the source's.
+    EXPECT_EQ(std::memcmp(laq.Q_new[3], laq.Q_src[3], sizeof want), 0);
+  }
+  // satM below 0.15 leaves the chroma quality factor at the image's.
+  pq_dct_header hdr{};
+  hdr.numComponents = 3;
+  pq_dct_component comps[3]{};
+  comps[1].quant_tbl_no = comps[2].quant_tbl_no = 1;
+  pqtrans_laq laq;
+  laq.dctHeader = &hdr;
+  laq.components = comps;
+  laq.op_lmc = 2;
+  for (auto& t : laq.Q_src)
+    for (int& v : t) v = 3;
+  double mqf[4] = {};
+  Algo::pqtrans_recalc_final_MQF_and_quantizaton_matrix(laq, mqf, 0.1, 60.0, 90.0, 30.0);
+  EXPECT_DOUBLE_EQ(mqf[1], 60.0);
+}
+
+}  // namespace
