@@ -1,5 +1,5 @@
 // Sources the engine refuses or copies, damaged streams, table layouts and the
-// interim pieces of the pipeline.
+// stages of the pipeline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +95,7 @@ TEST_F(Refusal, ASideBelow32Gives32808UnlessAResizeIsAsked) {
   }
 }
 
-TEST_F(Refusal, InterimSearchRefusesHighlyCompressedSources) {
+TEST_F(Refusal, SearchRefusesHighlyCompressedSources) {
   JpegParams p;
   p.quality = 20;
   const auto src = make_jpeg(p);

@@ -1,5 +1,5 @@
-// Photos made in code go through the whole driver: with the interim search the output
-// carries exactly the source's coefficients and tables, re-entropy-coded.
+// Photos made in code go through the whole driver: with the search pinned to the source
+// tables the output carries exactly the source's coefficients, re-entropy-coded.
 #include <gtest/gtest.h>
 
 #include <cstdio>
