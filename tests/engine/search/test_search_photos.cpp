@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,38 @@
 #include "pq_test_coefficients.h"
 #include "pq_test_photos.h"
 #include "pqlib.h"
+#include "search_source.h"
 
 namespace {
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The luma planes of two JPEGs of one size as the search reconstructs them; the PSNR
+// between them in dB (printed only, as a hint of what the search gave away).
+double lumaPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  searchtest::DecodedSource sa, sb;
+  if (!sa.open(a) || !sb.open(b)) return -1.0;
+  pqtrans_laq* la = sa.create(0);
+  pqtrans_laq* lb = sb.create(0);
+  std::uint8_t* pa[3] = {};
+  std::uint8_t* pb[3] = {};
+  std::uint32_t za[3] = {}, zb[3] = {};
+  double psnr = -1.0;
+  if (la && lb && pqtrans_laq_reconstruct_planes(la, pa, za, nullptr) == 0 &&
+      pqtrans_laq_reconstruct_planes(lb, pb, zb, nullptr) == 0 && za[0] == zb[0] && za[0] > 0) {
+    double sse = 0.0;
+    for (std::uint32_t i = 0; i < za[0]; ++i) {
+      const double d = static_cast<double>(pa[0][i]) - pb[0][i];
+      sse += d * d;
+    }
+    psnr = sse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * za[0] / sse);
+  }
+  pqtrans_laq_free(la);
+  pqtrans_laq_free(lb);
+  return psnr;
 }
 
 TEST(SearchPhotos, RecompressScaledGivesSmallerOptimizedOrRefused) {
@@ -70,8 +97,10 @@ TEST(SearchPhotos, RecompressScaledGivesSmallerOptimizedOrRefused) {
     ASSERT_EQ(pqlib_image_info(again, &info), 0);
     EXPECT_EQ(info.alreadyProcessed, 1);
     pqlib_input_free(again);
-    std::printf("%s: %zu -> %zu bytes (%.1f %% saved), %.0f ms\n", f.filename().c_str(), src.size(), bytes.size(),
-                100.0 * (1.0 - static_cast<double>(bytes.size()) / static_cast<double>(src.size())), ms);
+    std::printf("%s: %zu -> %zu bytes (%.1f %% saved), %.0f ms, luma PSNR %.1f dB\n", f.filename().c_str(),
+                src.size(), bytes.size(),
+                100.0 * (1.0 - static_cast<double>(bytes.size()) / static_cast<double>(src.size())), ms,
+                lumaPsnr(src, bytes));
   }
   pqlib_context_free(handle);
 }
