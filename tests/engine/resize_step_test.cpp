@@ -175,11 +175,15 @@ TEST(ResizeStep, DequantizedCoefficientsTravelThroughTheFile) {
   p.quality = 90;
   const auto src = pqtest::make_jpeg(p);
   pqtest::LogCapture log;
-  const pqtest::TransResult r = transcode(src, [](pqtrans_opts& o) { o.op_octv = {1, 96, 64, 0, 0}; });
+  const pqtest::TransResult r = transcode(src, [](pqtrans_opts& o) {
+    o.op_octv = {1, 96, 64, 0, 0};
+    pqtest::keep_source_tables(o);
+  });
   ASSERT_EQ(r.rc, 0);
   EXPECT_TRUE(log.contains("set_isUseFIODCT_flag() pqtrans->isUseFIODCT=1"));
-  EXPECT_TRUE(log.contains("gfCopySrcToDst, gfSkipTranscoding, gfDCTSourceIsIQ=0,1,1"));
-  EXPECT_TRUE(log.contains("source DCT file is unquantized->quantizing back"));
+  // The search quantizes the dequantized planes itself with the tables it chose.
+  EXPECT_TRUE(log.contains("gfCopySrcToDst, gfSkipTranscoding, gfDCTSourceIsIQ=0,0,1"));
+  EXPECT_TRUE(log.contains("do_quant_plane_LAQ()"));
   pqtest::Coefficients a, b;
   ASSERT_TRUE(pqtest::read_coefficients(src, a));
   ASSERT_TRUE(pqtest::read_coefficients(r.out, b));

@@ -27,7 +27,10 @@ TEST(TranscoderPhotos, EveryPhotoRoundTrips) {
     const auto src = read_file(f.string());
     ASSERT_FALSE(src.empty());
     // The skip rule for highly compressed photos is the search's; here every photo goes through.
-    const TransResult r = transcode(src, [](pqtrans_opts& o) { o.op_shc = 0; });
+    const TransResult r = transcode(src, [](pqtrans_opts& o) {
+      o.op_shc = 0;
+      keep_source_tables(o);
+    });
     ASSERT_EQ(r.rc, 0) << "error " << r.error;
     ASSERT_FALSE(r.out.empty());
     Coefficients in, out;

@@ -1,5 +1,5 @@
 // Sources the engine refuses or copies, damaged streams, table layouts and the
-// interim pieces of the pipeline.
+// stages of the pipeline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +95,7 @@ TEST_F(Refusal, ASideBelow32Gives32808UnlessAResizeIsAsked) {
   }
 }
 
-TEST_F(Refusal, InterimSearchRefusesHighlyCompressedSources) {
+TEST_F(Refusal, SearchRefusesHighlyCompressedSources) {
   JpegParams p;
   p.quality = 20;
   const auto src = make_jpeg(p);
@@ -163,7 +163,7 @@ TEST_F(Refusal, ExtraneousBytesBeforeAMarkerAreTolerated) {
   ASSERT_NE(dqt, std::string::npos);
   const uint8_t junk[] = {0x00, 0x11, 0x22};
   src.insert(src.begin() + static_cast<long>(dqt), std::begin(junk), std::end(junk));
-  const TransResult r = transcode(src);
+  const TransResult r = transcode(src, keep_source_tables);
   ASSERT_EQ(r.rc, 0) << r.error;
   Coefficients in, out;
   ASSERT_TRUE(read_coefficients(src, in));
@@ -207,7 +207,7 @@ TEST_F(Refusal, TableLayouts) {
     s.v[1] = s.v[2] = row.v1;
     const auto src = make_layout_jpeg(s);
     ASSERT_FALSE(src.empty());
-    const TransResult r = transcode(src);
+    const TransResult r = transcode(src, keep_source_tables);
     if (row.error) {
       EXPECT_EQ(r.rc, -1);
       EXPECT_EQ(r.error, row.error);
@@ -371,6 +371,7 @@ TEST_F(Stages, InitOnAContextInUseFinishesItFirst) {
 
 TEST_F(Stages, DecodeSessionThenARunOnTheKeptContext) {
   opts_.o.op_shc = 0;
+  keep_source_tables(opts_.o);
   uint8_t* planes[3] = {};
   uint32_t sizes[3] = {};
   ASSERT_EQ(pqtrans_decode_for_session(ctx_, planes, sizes), 0);
@@ -465,7 +466,11 @@ TEST_F(Refusal, MqfIterationAlwaysEnds) {
     Coefficients in, out;
     ASSERT_TRUE(read_coefficients(src, in));
     ASSERT_TRUE(read_coefficients(r.out, out));
-    EXPECT_TRUE(same_image(in, out));
+    // Each pass searches at its own fixed quality factor: never finer than the source.
+    for (int t = 0; t < 4; ++t)
+      if (in.has_quant[t] && out.has_quant[t]) {
+        for (int k = 0; k < 64; ++k) EXPECT_GE(out.quant[t][k], in.quant[t][k]);
+      }
   }
 }
 

@@ -1,5 +1,5 @@
-// Photos made in code go through the whole driver: with the interim search the output
-// carries exactly the source's coefficients and tables, re-entropy-coded.
+// Photos made in code go through the whole driver: with the search pinned to the source
+// tables the output carries exactly the source's coefficients, re-entropy-coded.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,7 +54,10 @@ TEST_P(RoundTrip, KeepsCoefficientsTablesAndMarkers) {
 
   for (int rmt : {0, 1}) {
     SCOPED_TRACE(rmt);
-    const TransResult r = transcode(src, [&](pqtrans_opts& o) { o.op_rmt = rmt; });
+    const TransResult r = transcode(src, [&](pqtrans_opts& o) {
+      o.op_rmt = rmt;
+      keep_source_tables(o);
+    });
     ASSERT_EQ(r.rc, 0) << "error " << r.error;
     EXPECT_EQ(r.error, 0);
     Coefficients out;
@@ -135,6 +138,7 @@ TEST_F(Transcoder, StageSwitchesAndDiskTableFiles) {
       [&](pqtrans_opts& o) {
         o.op_mem_files = 0;
         o.op_optimized_huffman = 2;
+        keep_source_tables(o);
         pqtrans_opts_set_base_name(&o, base.c_str());
       },
   };
@@ -223,6 +227,7 @@ TEST_F(Transcoder, OutputAsLongAsTheSourceIsKeptOneByteLongerIsACopy) {
   auto plain = [](pqtrans_opts& o) {
     o.op_optimized_huffman = 0;  // standard tables: the output outgrows the source by our marker
     o.op_prg = 0;
+    keep_source_tables(o);
   };
   const TransResult first = transcode(base, plain);
   ASSERT_EQ(first.rc, 0);

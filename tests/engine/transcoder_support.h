@@ -26,6 +26,13 @@ struct TransResult {
   std::vector<uint8_t> out;
 };
 
+// A fixed quality factor of 100 and no chroma adjustment: the search keeps every
+// source table and coefficient, so the output differs only in its coding.
+inline void keep_source_tables(pqtrans_opts& o) {
+  o.op_mqf_start = 100;
+  o.op_lmc = 0;
+}
+
 // The default options with the given changes, then one pqtrans_do over the source.
 TransResult transcode(const std::vector<uint8_t>& src, const std::function<void(pqtrans_opts&)>& tweak = {});
 

@@ -1,0 +1,188 @@
+#include "search/algo_metric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "search/algo_analysis.h"
+#include "search/laq_log.h"
+
+namespace Algo {
+
+namespace {
+
+inline std::int16_t at(const std::int16_t* d, int w, int r, int c) {
+  return d[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c)];
+}
+
+// An edge-change count across one boundary position.
+inline bool stepAcross(int dm1, int d0v, int d1v, int d2v, double k) {
+  const int d0 = std::abs(d1v - d0v);
+  const int d1 = std::abs(d0v - dm1);
+  const int d2 = std::abs(d2v - d1v);
+  return (d1 + d2) * k < d0;
+}
+
+}  // namespace
+
+float blockMad(const std::uint8_t* px, int n, int step) {
+  double sum = 0.0;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) sum += px[static_cast<std::ptrdiff_t>(r) * step + c];
+  const double mean = sum / (n * n);
+  double dev = 0.0;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) dev += std::fabs(px[static_cast<std::ptrdiff_t>(r) * step + c] - mean);
+  return static_cast<float>(dev / (n * n));
+}
+
+double cellPsnr(std::int16_t* diff, const std::uint8_t* src, const std::uint8_t* recon, int w, int h, int cw, int ch,
+                int srcStep, double* cells, double& lowest) {
+  double sse = 0.0;
+  const int perRow = cw > 0 ? w / cw : 0;
+  for (int y0 = 0; y0 < h && ch > 0; y0 += ch) {
+    double rowLowest = 100000.0;
+    for (int x0 = 0; x0 < w && cw > 0; x0 += cw) {
+      std::int64_t cellSSE = 0;
+      for (int y = y0; y < y0 + ch && y < h; ++y)
+        for (int x = x0; x < x0 + cw && x < w; ++x) {
+          const int d = static_cast<int>(src[static_cast<std::ptrdiff_t>(y) * srcStep + x]) -
+                        static_cast<int>(recon[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                               static_cast<std::size_t>(x)]);
+          diff[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+              static_cast<std::int16_t>(d);
+          cellSSE += d * d;
+        }
+      const double p = cellSSE == 0 ? 1000.0
+                                    : 20.0 * std::log10(256.0 / std::sqrt(static_cast<double>(cellSSE) / (cw * ch)));
+      const int idx = (y0 / ch) * perRow + x0 / cw;
+      if (idx >= 0 && idx < 16) cells[idx] = p;
+      rowLowest = std::min(rowLowest, p);
+      sse += static_cast<double>(cellSSE);
+    }
+    lowest = std::min(lowest, rowLowest);
+  }
+  return sse;
+}
+
+double psnrScore(const std::int16_t* diff, const Tile& tile, int synthetic, double& sse, int w, int h, double lowest,
+                 int cw, int ch, const double* cells) {
+  double P;
+  const Edge::Context* edge = findContext<Edge::Context>(*tile.picture);
+  if (edge && edge->map) {
+    P = 100.0;
+    if (w >= 3 && h >= 3) {
+      const int imW = tile.picture->width();
+      double sum = 0.0;
+      std::int64_t counter = 0;
+      for (int r = 1; r <= h - 2; ++r)
+        for (int c = 1; c <= w - 2; ++c) {
+          const std::size_t e = static_cast<std::size_t>(tile.y + r) * static_cast<std::size_t>(imW) +
+                                static_cast<std::size_t>(tile.x + c);
+          if (edge->map[e] == 0) continue;
+          for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+              const double d = at(diff, w, r + dr, c + dc);
+              sum += d * d;
+            }
+          counter += 9;
+        }
+      if (counter > 0) P = 20.0 * std::log10(256.0 / std::sqrt(sum / static_cast<double>(counter)));
+    }
+  } else if (synthetic) {
+    const double x = lowest;
+    const double lim = std::min(2.5 * x, 47.5);
+    if (x < lim) {
+      const int n = (cw > 0 && ch > 0) ? (w / cw) * (h / ch) : 0;
+      double s = 0.0;
+      int cnt = 0;
+      for (int i = 0; i < n && i < 16; ++i)
+        if (cells[i] < lim) {
+          s += cells[i];
+          ++cnt;
+        }
+      const double m = cnt > 0 ? s / cnt : x;
+      P = (m + x) / 2.0;
+    } else {
+      P = x;
+    }
+  } else {
+    sse = std::sqrt(sse / (static_cast<double>(w) * h));
+    P = 20.0 * std::log10(256.0 / sse);
+  }
+  return P <= 50.0 ? P / 50.0 : 1.0;
+}
+
+double blockinessScore(const std::int16_t* diff, const Tile& tile, int w, int h) {
+  double k = 1.5;
+  const Gradient::Context* g = findContext<Gradient::Context>(tile);
+  if (g && g->gradient > 0.0) k = (1.0 - g->gradient) * 0.4 + 1.1;
+  std::int64_t counted = 0;
+  if (h > 8)
+    for (int r = 7; r < h - 1; r += 8) {
+      if (r + 2 >= h) {
+        // The row two below lies outside the tile: only tiles whose height
+        // is not a multiple of 8 reach here, and they have no such boundary.
+        continue;
+      }
+      for (int x = 0; x < w; ++x)
+        if (stepAcross(at(diff, w, r - 1, x), at(diff, w, r, x), at(diff, w, r + 1, x), at(diff, w, r + 2, x), k))
+          ++counted;
+    }
+  if (w > 8)
+    for (int c = 7; c < w - 1; c += 8) {
+      if (c + 2 >= w) continue;
+      for (int y = 0; y < h; ++y)
+        if (stepAcross(at(diff, w, y, c - 1), at(diff, w, y, c), at(diff, w, y, c + 1), at(diff, w, y, c + 2), k))
+          ++counted;
+    }
+  const std::int64_t positions = static_cast<std::int64_t>((w - 1) / 8) * h + static_cast<std::int64_t>((h - 1) / 8) * w;
+  if (positions <= 0) return 1.0;
+  return 1.0 - static_cast<double>(counted) / static_cast<double>(positions);
+}
+
+double textureScore(const Tile& tile, int w, int h, const std::uint8_t* recon, double psnr) {
+  const bool wide = psnr > 0.9;
+  const double lower = wide ? static_cast<double>(0.6f) : static_cast<double>(0.8f);
+  const double upper = wide ? static_cast<double>(1.4f) : static_cast<double>(1.1f);
+  const double e = static_cast<double>(0.0001f);
+  const int rows = h / 4, cols = w / 4;
+  if (rows <= 0 || cols <= 0) return 1.0;
+  std::int64_t counted = 0;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const double s = varianceAt(tile, i, j);
+      const double r = blockMad(recon + static_cast<std::size_t>(4 * i) * static_cast<std::size_t>(w) + 4 * j, 4, w);
+      const double ratio = (r + e) / (s + e);
+      if (lower < ratio && ratio < upper) ++counted;
+    }
+  return static_cast<double>(counted) / (static_cast<double>(rows) * cols);
+}
+
+int myJQevalBlck(std::int16_t* diff, JQResult& out, const std::uint8_t* src, const std::uint8_t* recon, int w, int h,
+                 int srcStep, int synthetic, const Tile& tile) {
+  double lowest = 100000.0;
+  double cells[16];
+  std::fill(std::begin(cells), std::end(cells), 1000.0);
+  const int cw = w / 4, ch = h / 4;
+  double sse = cellPsnr(diff, src, recon, w, h, cw, ch, srcStep, cells, lowest);
+  if (sse == 0.0) {
+    laqLog("myJQevalBlck() IDENTICAL BLOCK!\n");
+    out = {1.0, 1.0, 1.0, 1.0};
+    return 0;
+  }
+  out.blockiness = blockinessScore(diff, tile, w, h);
+  out.psnrScore = psnrScore(diff, tile, synthetic, sse, w, h, lowest, cw, ch, cells);
+  out.texture = textureScore(tile, w, h, recon, out.psnrScore);
+  out.qualS = std::pow(out.psnrScore, 1.5) * out.blockiness * std::sqrt(out.texture);
+  return 0;
+}
+
+double myJQeval(std::int16_t* diff, const Tile& tile, const std::uint8_t* recon) {
+  const SyntheticClassifier::Context* sc = findContext<SyntheticClassifier::Context>(tile);
+  JQResult r{};
+  myJQevalBlck(diff, r, tile.pixels(), recon, tile.width, tile.height, tile.step(), sc ? sc->STP : 0, tile);
+  return r.qualS;
+}
+
+}  // namespace Algo

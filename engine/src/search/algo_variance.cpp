@@ -1,0 +1,73 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "search/algo_analysis.h"
+#include "search/laq_engine_deps.h"
+
+namespace Algo {
+
+const std::uint32_t Variance::Context::typeId = takeContextTypeId();
+
+Variance::Context::~Context() {
+  pq_free_2d_floats(map);
+  map = nullptr;
+}
+
+bool allocVarianceMap(Variance::Context& ctx, int lumaWidth, int lumaHeight) {
+  if (ctx.map) {
+    pq_free_2d_floats(ctx.map);
+    ctx.map = nullptr;
+  }
+  ctx.rows = 0;
+  ctx.cols = 0;
+  const int cols = lumaWidth / 4;
+  const int rows = lumaHeight / 4;
+  // A picture under 4 pixels on a side has no cells; there is nothing to allocate.
+  if (cols < 1 || rows < 1) return true;
+  float** map = nullptr;
+  const int n = pq_alloc_2d_floats(&map, cols, rows);
+  if (n < 0 || !map || !map[0]) {
+    pq_free_2d_floats(map);
+    return false;
+  }
+  ctx.map = map;
+  ctx.rows = rows;
+  ctx.cols = cols;
+  return true;
+}
+
+void calcVarianceMap(Tile& tile) {
+  Picture& picture = *tile.picture;
+  Variance::Context* ctx = findContext<Variance::Context>(picture);
+  if (!ctx || !ctx->map || !picture.pixels) return;
+  const std::uint8_t* base = tile.pixels();
+  const int step = tile.step();
+  const int r0 = tile.y / 4;
+  const int c0 = tile.x / 4;
+  for (int i = 0; i < tile.height / 4; ++i) {
+    if (r0 + i >= ctx->rows) break;
+    for (int j = 0; j < tile.width / 4; ++j) {
+      if (c0 + j >= ctx->cols) break;
+      const std::uint8_t* block = base + static_cast<std::ptrdiff_t>(4 * i) * step + 4 * j;
+      int sum = 0;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) sum += block[r * step + c];
+      const double mean = 0.0625 * sum;
+      double dev = 0.0;
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) dev += std::fabs(block[r * step + c] - mean);
+      ctx->map[r0 + i][c0 + j] = static_cast<float>(0.0625 * dev);
+    }
+  }
+}
+
+float varianceAt(const Tile& tile, int i, int j) {
+  const Variance::Context* ctx = findContext<Variance::Context>(*tile.picture);
+  if (!ctx || !ctx->map) return 0.0f;
+  const int r = tile.y / 4 + i;
+  const int c = tile.x / 4 + j;
+  if (r < 0 || c < 0 || r >= ctx->rows || c >= ctx->cols) return 0.0f;
+  return ctx->map[r][c];
+}
+
+}  // namespace Algo
