@@ -64,13 +64,16 @@ PqDecoded check_output(int status, const pqlib_output* out, const uint8_t* data,
   return decoded;
 }
 
-void run_scaled(const uint8_t* data, size_t size, int remove_metadata) {
+void run_scaled(const uint8_t* data, size_t size, const tagpqIMGINFO& info, int remove_metadata) {
   pqlib_input* input = nullptr;
   if (pqlib_input_create(engine_handle(), data, size, &input) != PQLIB_OK) fail("input_create", -1);
   pqlib_output* out = nullptr;
   const int status = pqlib_recompress_scaled(input, remove_metadata, 1, 0, &out, 1.0f);
-  check_output(status, out, data, size, "recompress_scaled: status outside the table");
+  const PqDecoded decoded = check_output(status, out, data, size, "recompress_scaled: status outside the table");
   if (out != nullptr && out->size > size) fail("an output larger than its input", status);
+  // The application's refusals trust the image info: it must describe the picture decoded.
+  if (out != nullptr && (decoded.width != info.width || decoded.height != info.height))
+    fail("an output of another size than the image info", status);
   pqlib_output_free(out);
   pqlib_input_free(input);
 }
@@ -116,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The application keeps the metadata by default and removes it on request: both are tried,
   // chosen by a bit of the input so a seed stays a plain JPEG.
   const int remove_metadata = size > 0 ? (data[size - 1] & 1) : 0;
-  if (info.alreadyProcessed == 0) run_scaled(data, size, remove_metadata);
+  if (info.alreadyProcessed == 0) run_scaled(data, size, info, remove_metadata);
   run_to_size(data, size, info, remove_metadata);
   return 0;
 }

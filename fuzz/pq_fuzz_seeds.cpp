@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Layout {
   bool baseline = true;            // false lets quality 1 need 16-bit table entries
   int markers = 0;                 // APPn and COM segments written after the header
   bool zero_entry = false;         // one quantizer entry patched to zero
+  bool parameterless = false;      // TEM and RST markers between the header segments
 };
 
 // Everything the encoder needs lives here, so the function arming the trap owns no objects.
@@ -143,7 +145,12 @@ bool make_seed(const std::string& dir, const Layout& layout) {
     return false;
   }
   if (layout.zero_entry) zero_one_entry(job.out, job.out_size);
-  const bool ok = write_file(dir + "/seed-" + layout.name + ".jpg", job.out, job.out_size);
+  std::vector<unsigned char> bytes(job.out, job.out + job.out_size);
+  if (layout.parameterless && bytes.size() > 2) {
+    static const unsigned char steps[] = {0xFF, 0x01, 0xFF, 0xD0, 0xFF, 0xD7};
+    bytes.insert(bytes.begin() + 2, std::begin(steps), std::end(steps));
+  }
+  const bool ok = write_file(dir + "/seed-" + layout.name + ".jpg", bytes.data(), bytes.size());
   std::free(job.out);
   return ok;
 }
@@ -182,6 +189,7 @@ std::vector<Layout> layouts() {
   add("zero-entry", [&](Layout& l) { samp(l, 2, 2), l.zero_entry = true; });
   add("quality-100", [&](Layout& l) { samp(l, 1, 1), l.quality = 100; });
   add("arithmetic", [&](Layout& l) { samp(l, 2, 2), l.arithmetic = true; });
+  add("parameterless-markers", [&](Layout& l) { samp(l, 2, 2), l.parameterless = true; });
   // Layouts the decoder refuses, so their error paths are in the corpus too.
   add("refused-rgb", [](Layout& l) { l.space = JCS_RGB, l.table[1] = 0, l.table[2] = 0; });
   add("refused-cmyk", [](Layout& l) { l.components = 4, l.space = JCS_CMYK; });
