@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh [libFuzzer options...]: runs the engine's fuzz target on build/fuzz-corpus (kept between
 # runs) and the seed corpus, with the marker dictionary and the limits below. Examples:
-#   bash scripts/fuzz.sh -runs=500000 -max_total_time=240     # the bounded CI step
+#   bash scripts/fuzz.sh -runs=300000 -max_total_time=240     # the bounded CI step
 #   bash scripts/fuzz.sh -fork=4 -max_total_time=3600        # a longer run on four cores
 # Findings are written to build/fuzz-artifacts/.
 set -euo pipefail

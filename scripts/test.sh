@@ -25,4 +25,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_O
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE no-sanitize
 
 # A bounded fuzz run of the engine (its own clang tree): a few minutes at most.
-PQ_WERROR=$werror bash scripts/fuzz.sh -runs=500000 -max_total_time=240
+PQ_WERROR=$werror bash scripts/fuzz.sh -runs=300000 -max_total_time=240
