@@ -3,7 +3,10 @@
 # runs) and the seed corpus, with the marker dictionary and the limits below. Examples:
 #   bash scripts/fuzz.sh -runs=300000 -max_total_time=240     # the bounded CI step
 #   bash scripts/fuzz.sh -fork=4 -max_total_time=3600        # a longer run on four cores
-# Findings are written to build/fuzz-artifacts/.
+# Findings are written to build/fuzz-artifacts/: every crash, sanitizer report, leak, failed check
+# of the target, input over the time limit (timeout-*) or over the memory limit (oom-*). A
+# slow-unit-* report alone is not one: it marks an input over 10 s, which a large photo inside the
+# application's limits may take on a loaded machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
