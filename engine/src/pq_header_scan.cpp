@@ -65,6 +65,8 @@ int read_u16(pq_scan_io* io) {
   return (hi << 8) | lo;
 }
 
+bool is_parameterless_marker(int code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7); }
+
 bool is_frame_marker(int code) {
   return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
@@ -215,7 +217,11 @@ int pq_scan_jpeg_header(const void* data, int64_t size, char* text, size_t capac
       return io.err;
     }
     int code = c;
-    if (is_frame_marker(code)) {
+    // The scan walks the decoder's path, or a segment only the scan skips could hide the frame
+    // header the decoder reads: 0xFF 0x00 is garbage to the codec, RSTn and TEM carry no length.
+    if (code == 0x00 || is_parameterless_marker(code)) {
+      continue;
+    } else if (is_frame_marker(code)) {
       pq_scan_sof(&io, code, width, height);
     } else if (code == 0xDA) {
       pqlib_message(kLogInfo, "M_SOS hitted\n");
