@@ -136,7 +136,13 @@ TEST(SobelLevelDisassembly, LevelFourAddsAvx512FBwDqVlWhereItsOwn) {
   // Unoptimised, GCC's 512-bit intrinsics pass an all-ones mask register.
   std::set<std::string> mask_users = masked_builders;
   if (!PQ_PRIM_OPTIMISED) mask_users.insert(wide_kernels.begin(), wide_kernels.end());
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers GCC also compares into mask registers in plain loops, so only the
+  // builders' own masked stores are checked there.
+  for (const auto& builder : masked_builders) EXPECT_TRUE(with_mask.count(builder)) << builder;
+#else
   EXPECT_EQ(with_mask, mask_users);
+#endif
   for (const std::string& k : wide_kernels) {
     EXPECT_GT(wide_stores[k], 0) << k << ": no 64-byte store";
     EXPECT_GT(permutes[k], 0) << k << ": no cross-vector permutation";
