@@ -86,16 +86,9 @@ void run_to_size(const uint8_t* data, size_t size, const tagpqIMGINFO& info, int
   if (pqlib_input_create(engine_handle(), data, size, &input) != PQLIB_OK) fail("input_create", -1);
   pqlib_output* out = nullptr;
   const int status = pqlib_recompress_to_size(input, width, height, remove_metadata, 0, 0, &out);
-  // The resize step is still the interim one and refuses every request with error 13; this
-  // failure is expected until the resize lands, and then becomes a finding again.
-  const bool interim_refusal = status == PQLIB_FAILURE && input->error == 13;
-  if (!interim_refusal) {
-    const PqDecoded decoded = check_output(status, out, data, size, "recompress_to_size: status outside the table");
-    if (status == PQLIB_OK && (decoded.width != width || decoded.height != height))
-      fail("a resized output of another size", status);
-  } else if (out != nullptr) {
-    fail("an output with a failure status", status);
-  }
+  const PqDecoded decoded = check_output(status, out, data, size, "recompress_to_size: status outside the table");
+  if (status == PQLIB_OK && (decoded.width != width || decoded.height != height))
+    fail("a resized output of another size", status);
   pqlib_output_free(out);
   pqlib_input_free(input);
 }
