@@ -136,16 +136,7 @@ int pqtrans_do_iter(pqtrans *ctx) {
   pqlib_message(0, "pqtrans_do_iter (was handle_file)\n");
   ctx->iterateAgain = 0;
   ctx->isDecoded = ctx->isEncoding = 0;
-  ctx->inErrorTrap = 1;
-  if (setjmp(ctx->jerr.jump)) {
-    pqlib_message(16, "Failed to decode or to encode the file: %d\n", ctx->jerr.pub.msg_code);
-    pqtrans_set_codec_error(ctx);
-    ctx->inErrorTrap = 0;
-    return -1;
-  }
-  const int r = pqtrans_pass(ctx);
-  ctx->inErrorTrap = 0;
-  return r;
+  return pqtrans_run_trapped(ctx, pqtrans_pass);
 }
 
 int pqtrans_restart(pqtrans *ctx) {
