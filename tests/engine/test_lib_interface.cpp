@@ -13,6 +13,7 @@
 #include "pq_test_coefficients.h"
 #include "pq_test_jpeg.h"
 #include "pq_test_photos.h"
+#include "transcoder_support.h"
 #include "pqlib.h"
 
 namespace {
@@ -284,15 +285,13 @@ TEST_F(Lib, LongerResultDeliversTheSourceUnchanged) {
   pqlib_output_free(out);
   pqlib_input_free(in);
 
+  // Pinned to the source's tables, the second run can only add a second comment marker.
+  pqtest::keep_source_tables(*handle_);
   in = input_over(once);
   out = nullptr;
   ASSERT_EQ(pqlib_recompress_scaled(in, 0, 0, 0, &out, 1.0f), 0);
   ASSERT_NE(out, nullptr);
-  // The search may still find coarser tables; a result that is not shorter is the source.
-  const std::vector<uint8_t> twice = copy_of(out);
-  if (twice.size() >= once.size()) {
-    EXPECT_EQ(twice, once);
-  }
+  EXPECT_EQ(copy_of(out), once);
   pqlib_output_free(out);
   pqlib_input_free(in);
 }
