@@ -124,6 +124,8 @@ class SyntheticClassifier {
 bool allocVarianceMap(Variance::Context& ctx, int lumaWidth, int lumaHeight);
 void calcVarianceMap(Tile& tile);
 float varianceAt(const Tile& tile, int i, int j);
+// The same with the picture's variance context already looked up (may be null).
+float varianceAt(const Variance::Context* ctx, const Tile& tile, int i, int j);
 
 // Saturation; the chroma planes are read within the calculator's sizes.
 bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<const std::uint8_t> cb,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "search/algo_analysis.h"
+#include "search/algo_mad.h"
 #include "search/laq_log.h"
 
 namespace Algo {
@@ -26,6 +27,7 @@ inline bool stepAcross(int dm1, int d0v, int d1v, int d2v, double k) {
 }  // namespace
 
 float blockMad(const std::uint8_t* px, int n, int step) {
+  if (n == 4) return meanAbsDeviation4x4(px, step);
   double sum = 0.0;
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c) sum += px[static_cast<std::ptrdiff_t>(r) * step + c];
@@ -149,10 +151,12 @@ double textureScore(const Tile& tile, int w, int h, const std::uint8_t* recon, d
   const int rows = h / 4, cols = w / 4;
   if (rows <= 0 || cols <= 0) return 1.0;
   std::int64_t counted = 0;
+  const Variance::Context* variance = findContext<Variance::Context>(*tile.picture);
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
-      const double s = varianceAt(tile, i, j);
-      const double r = blockMad(recon + static_cast<std::size_t>(4 * i) * static_cast<std::size_t>(w) + 4 * j, 4, w);
+      const double s = varianceAt(variance, tile, i, j);
+      const double r =
+          meanAbsDeviation4x4(recon + static_cast<std::size_t>(4 * i) * static_cast<std::size_t>(w) + 4 * j, w);
       const double ratio = (r + e) / (s + e);
       if (lower < ratio && ratio < upper) ++counted;
     }

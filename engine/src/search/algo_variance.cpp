@@ -1,7 +1,7 @@
-#include <cmath>
 #include <cstdlib>
 
 #include "search/algo_analysis.h"
+#include "search/algo_mad.h"
 #include "search/laq_engine_deps.h"
 
 namespace Algo {
@@ -48,21 +48,17 @@ void calcVarianceMap(Tile& tile) {
     if (r0 + i >= ctx->rows) break;
     for (int j = 0; j < tile.width / 4; ++j) {
       if (c0 + j >= ctx->cols) break;
-      const std::uint8_t* block = base + static_cast<std::ptrdiff_t>(4 * i) * step + 4 * j;
-      int sum = 0;
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) sum += block[r * step + c];
-      const double mean = 0.0625 * sum;
-      double dev = 0.0;
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) dev += std::fabs(block[r * step + c] - mean);
-      ctx->map[r0 + i][c0 + j] = static_cast<float>(0.0625 * dev);
+      ctx->map[r0 + i][c0 + j] =
+          meanAbsDeviation4x4(base + static_cast<std::ptrdiff_t>(4 * i) * step + 4 * j, step);
     }
   }
 }
 
 float varianceAt(const Tile& tile, int i, int j) {
-  const Variance::Context* ctx = findContext<Variance::Context>(*tile.picture);
+  return varianceAt(findContext<Variance::Context>(*tile.picture), tile, i, j);
+}
+
+float varianceAt(const Variance::Context* ctx, const Tile& tile, int i, int j) {
   if (!ctx || !ctx->map) return 0.0f;
   const int r = tile.y / 4 + i;
   const int c = tile.x / 4 + j;

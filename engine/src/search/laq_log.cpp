@@ -1,18 +1,17 @@
 #include "search/laq_log.h"
 
 #include <cstdarg>
-#include <cstdio>
 
-#include "pqlib.h"
+#include "pq_log.h"
 
 namespace Algo {
 
 namespace {
 
+// The search traces every step; the text is formed only by a host that takes it.
 void sendLine(int level, const char* fmt, va_list args) {
-  char line[2048];
-  std::vsnprintf(line, sizeof line, fmt, args);
-  pqlib_message(level, "%s", line);
+  const pqlib_log_fn fn = pq_log_callback();
+  if (fn && fmt) fn(pq_log_map_level(level), fmt, args);
 }
 
 }  // namespace

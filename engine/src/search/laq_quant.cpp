@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pq_alloc.h"
+#include "search/laq_divide.h"
 #include "search/laq_log.h"
 #include "search/search_exceptions.h"
 
@@ -25,11 +26,9 @@ namespace {
 
 inline double nearest(double x) { return std::round(x); }
 
-inline std::int16_t toCoef(double x) {
-  return static_cast<std::int16_t>(std::clamp(x, static_cast<double>(INT16_MIN), static_cast<double>(INT16_MAX)));
+inline std::int16_t toCoef(std::int64_t x) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, INT16_MIN, INT16_MAX));
 }
-
-inline std::int16_t quantize(int c, int q) { return toCoef(nearest(static_cast<double>(c) / q)); }
 
 void logMatrix(const char* title, const int m[64]) {
   laqLog("%s", title);
@@ -44,13 +43,14 @@ void logMatrix(const char* title, const int m[64]) {
 int componentCount(const pqtrans_laq& laq) { return std::clamp(laq.dctHeader->numComponents, 0, 4); }
 
 // The per-block rule: a luma block with its own lower MQF keeps only what
-// its own matrix keeps.
-inline void quantizeBlock(std::int16_t* out, const std::int16_t* in, const int* f, const int* own) {
+// its own matrix keeps, i.e. what does not round to 0 there (|c| / own < 1/2).
+inline void quantizeBlock(std::int16_t* out, const std::int16_t* in, const TableDivisors& f, const int* own) {
   for (int k = 0; k < 64; ++k) {
-    if (own && nearest(static_cast<double>(in[k]) / own[k]) == 0.0)
+    const int c = in[k];
+    if (own && 2 * std::abs(c) < own[k])
       out[k] = 0;
     else
-      out[k] = quantize(in[k], f[k]);
+      out[k] = toCoef(f.entry[static_cast<std::size_t>(k)].quotient(c));
   }
 }
 
@@ -70,6 +70,7 @@ void pqtrans_quant_plane_LAQ_IJG(pqtrans_laq& laq, int ci, const int* f, bool lu
   j_decompress_ptr cinfo = laq.decompressor;
   jpeg_component_info* comp = &cinfo->comp_info[ci];
   jvirt_barray_ptr array = laq.coefArrays[0][ci];
+  const TableDivisors divisors(f);
   for (JDIMENSION br = 0; br < comp->height_in_blocks; ++br) {
     JBLOCKARRAY rows =
         (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), array, br, 1, TRUE);
@@ -82,7 +83,7 @@ void pqtrans_quant_plane_LAQ_IJG(pqtrans_laq& laq, int ci, const int* f, bool lu
           if (it != mqf->matrixCache.end()) own = it->second[static_cast<std::size_t>(slot)].data();
         }
       }
-      quantizeBlock(rows[0][bc], rows[0][bc], f, own);
+      quantizeBlock(rows[0][bc], rows[0][bc], divisors, own);
     }
   }
 }
@@ -106,6 +107,7 @@ int do_quant_plane_LAQ(pqtrans_laq& laq, pq_dct_component& comp, const int* src,
     return -1;
   }
   int result = 0;
+  const TableDivisors divisors(f);
   const std::int64_t rowsOfBlocks = comp.height_in_blocks, blocksPerRow = comp.width_in_blocks;
   for (std::int64_t br = 0; br < rowsOfBlocks && result == 0; ++br)
     for (std::int64_t bc = 0; bc < blocksPerRow; ++bc) {
@@ -136,7 +138,7 @@ int do_quant_plane_LAQ(pqtrans_laq& laq, pq_dct_component& comp, const int* src,
           own = list[i].m;
         }
       }
-      quantizeBlock(comp.dctPlane + at, comp.iqPlane + at, f, own);
+      quantizeBlock(comp.dctPlane + at, comp.iqPlane + at, divisors, own);
     }
   std::free(list);
   return result;
@@ -197,6 +199,7 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
   std::uint8_t* out = laq.tileBuffer.data();
   std::int16_t block[64];
   pq_dct_component& comp = laq.components[0];
+  const TableDivisors divisors(m);
   for (int br = br0; br <= br1; ++br) {
     JBLOCKROW row = nullptr;
     if (laq.isUseFIODCT != 1) {
@@ -207,6 +210,9 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
     } else if (br >= comp.height_in_blocks) {
       break;
     }
+    // Pixels of this block row inside both the tile and the image.
+    const int ty0 = 8 * (br - br0);
+    const int rows = std::min({8, h - ty0, imH - 8 * br});
     for (int bc = bc0; bc <= bc1; ++bc) {
       const std::int16_t* c;
       if (row) {
@@ -217,17 +223,15 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
         c = comp.iqPlane + (static_cast<std::size_t>(br) * static_cast<std::size_t>(comp.width_in_blocks) +
                             static_cast<std::size_t>(bc)) * 64;
       }
-      for (int k = 0; k < 64; ++k) block[k] = toCoef(m[k] * nearest(static_cast<double>(c[k]) / m[k]));
+      for (int k = 0; k < 64; ++k)
+        block[k] = toCoef(static_cast<std::int64_t>(m[k]) * divisors.entry[static_cast<std::size_t>(k)].quotient(c[k]));
       pq_idct_8x8(block);
-      for (int r = 0; r < 8; ++r) {
-        const int ty = 8 * (br - br0) + r;
-        if (ty >= h || 8 * br + r >= imH) break;
-        for (int cc = 0; cc < 8; ++cc) {
-          const int tx = 8 * (bc - bc0) + cc;
-          if (tx >= w || 8 * bc + cc >= imW) break;
-          out[static_cast<std::size_t>(ty) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx)] =
-              static_cast<std::uint8_t>(block[8 * r + cc] & 0xff);
-        }
+      const int tx0 = 8 * (bc - bc0);
+      const int cols = std::min({8, w - tx0, imW - 8 * bc});
+      for (int r = 0; r < rows; ++r) {
+        std::uint8_t* dst = out + static_cast<std::size_t>(ty0 + r) * static_cast<std::size_t>(w) +
+                            static_cast<std::size_t>(tx0);
+        for (int cc = 0; cc < cols; ++cc) dst[cc] = static_cast<std::uint8_t>(block[8 * r + cc] & 0xff);
       }
     }
   }
