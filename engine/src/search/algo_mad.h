@@ -5,17 +5,52 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Algo {
 
-inline float meanAbsDeviation4x4(const std::uint8_t* px, std::ptrdiff_t step) {
-  int v[16];
+// sum |16p - s| over the block, the plain way.
+inline int deviationSum4x4Plain(const std::uint8_t* px, std::ptrdiff_t step) {
   int sum = 0;
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) sum += v[4 * r + c] = px[r * step + c];
+    for (int c = 0; c < 4; ++c) sum += px[r * step + c];
   int dev = 0;
-  for (int x : v) dev += (16 * x > sum) ? 16 * x - sum : sum - 16 * x;
-  return static_cast<float>(dev / 256.0);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const int v = 16 * px[r * step + c] - sum;
+      dev += v < 0 ? -v : v;
+    }
+  return dev;
+}
+
+// The same with byte sums of absolute differences: with s = 16a + b (0 <= b < 16),
+// |16p - s| is 16(p - a) - b above a and 16(a - p) + b at or below it, so the total is
+// 16 sum |p - a| + b (count at or below a - count above a).
+inline int deviationSum4x4(const std::uint8_t* px, std::ptrdiff_t step) {
+#if defined(__SSE2__)
+  std::uint32_t rows[4];
+  for (int r = 0; r < 4; ++r) std::memcpy(&rows[r], px + r * step, 4);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
+  const __m128i zero = _mm_setzero_si128();
+  const auto total = [](__m128i sad) { return _mm_cvtsi128_si32(sad) + _mm_cvtsi128_si32(_mm_srli_si128(sad, 8)); };
+  const int sum = total(_mm_sad_epu8(v, zero));
+  const int a = sum >> 4, b = sum & 15;
+  const __m128i av = _mm_set1_epi8(static_cast<char>(a));
+  const int distance = total(_mm_sad_epu8(v, av));
+  const __m128i atOrBelow = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, av), av), _mm_set1_epi8(1));
+  const int low = total(_mm_sad_epu8(atOrBelow, zero));
+  return 16 * distance + b * (low - (16 - low));
+#else
+  return deviationSum4x4Plain(px, step);
+#endif
+}
+
+inline float meanAbsDeviation4x4(const std::uint8_t* px, std::ptrdiff_t step) {
+  return static_cast<float>(deviationSum4x4(px, step) / 256.0);
 }
 
 }  // namespace Algo

@@ -46,15 +46,21 @@ double cellPsnr(std::int16_t* diff, const std::uint8_t* src, const std::uint8_t*
     double rowLowest = 100000.0;
     for (int x0 = 0; x0 < w && cw > 0; x0 += cw) {
       std::int64_t cellSSE = 0;
-      for (int y = y0; y < y0 + ch && y < h; ++y)
-        for (int x = x0; x < x0 + cw && x < w; ++x) {
-          const int d = static_cast<int>(src[static_cast<std::ptrdiff_t>(y) * srcStep + x]) -
-                        static_cast<int>(recon[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                               static_cast<std::size_t>(x)]);
-          diff[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-              static_cast<std::int16_t>(d);
-          cellSSE += d * d;
+      const int yEnd = std::min(y0 + ch, h), xEnd = std::min(x0 + cw, w);
+      for (int y = y0; y < yEnd; ++y) {
+        const std::uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcStep;
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const std::uint8_t* r = recon + row;
+        std::int16_t* d = diff + row;
+        // A cell row's squares fit 32 bits: a cell is a quarter of a tile, at most 256 pixels wide.
+        std::int32_t rowSSE = 0;
+        for (int x = x0; x < xEnd; ++x) {
+          const int v = static_cast<int>(s[x]) - static_cast<int>(r[x]);
+          d[x] = static_cast<std::int16_t>(v);
+          rowSSE += v * v;
         }
+        cellSSE += rowSSE;
+      }
       const double p = cellSSE == 0 ? 1000.0
                                     : 20.0 * std::log10(256.0 / std::sqrt(static_cast<double>(cellSSE) / (cw * ch)));
       const int idx = (y0 / ch) * perRow + x0 / cw;

@@ -9,6 +9,7 @@
 #include "pq_alloc.h"
 #include "search/laq_divide.h"
 #include "search/laq_log.h"
+#include "search/laq_sparse.h"
 #include "search/search_exceptions.h"
 
 namespace Algo {
@@ -45,13 +46,15 @@ int componentCount(const pqtrans_laq& laq) { return std::clamp(laq.dctHeader->nu
 // The per-block rule: a luma block with its own lower MQF keeps only what
 // its own matrix keeps, i.e. what does not round to 0 there (|c| / own < 1/2).
 inline void quantizeBlock(std::int16_t* out, const std::int16_t* in, const TableDivisors& f, const int* own) {
-  for (int k = 0; k < 64; ++k) {
+  const std::uint64_t set = nonZeroCoefficients(in);
+  if (out != in) std::memset(out, 0, 64 * sizeof *out);
+  forEachBit(set, [&](int k) {
     const int c = in[k];
     if (own && 2 * std::abs(c) < own[k])
       out[k] = 0;
     else
       out[k] = toCoef(f.entry[static_cast<std::size_t>(k)].quotient(c));
-  }
+  });
 }
 
 // The block's own MQF, or the image's when the block has no map entry.
@@ -223,8 +226,10 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
         c = comp.iqPlane + (static_cast<std::size_t>(br) * static_cast<std::size_t>(comp.width_in_blocks) +
                             static_cast<std::size_t>(bc)) * 64;
       }
-      for (int k = 0; k < 64; ++k)
+      std::memset(block, 0, sizeof block);
+      forEachBit(nonZeroCoefficients(c), [&](int k) {
         block[k] = toCoef(static_cast<std::int64_t>(m[k]) * divisors.entry[static_cast<std::size_t>(k)].quotient(c[k]));
+      });
       pq_idct_8x8(block);
       const int tx0 = 8 * (bc - bc0);
       const int cols = std::min({8, w - tx0, imW - 8 * bc});

@@ -5,6 +5,7 @@
 
 #include "search/laq_log.h"
 #include "search/laq_object.h"
+#include "search/laq_sparse.h"
 #include "search/search_exceptions.h"
 
 namespace {
@@ -33,21 +34,34 @@ struct PlaneTarget {
 
 // Writes the pixels of block (br, bc) that lie inside the plane.
 void storeBlock(const PlaneTarget& t, std::int64_t br, std::int64_t bc, const std::int16_t* coefs) {
-  std::int16_t samples[64];
-  if (!t.resized) {
-    std::memcpy(samples, coefs, sizeof samples);
-    pq_idct_8x8(samples);
-  }
-  for (int r = 0; r < 8; ++r) {
-    const std::int64_t y = 8 * br + r;
-    if (y >= t.height) break;
-    for (int c = 0; c < 8; ++c) {
-      const std::int64_t x = 8 * bc + c;
-      if (x >= t.width) break;
-      const std::size_t at = static_cast<std::size_t>(y * t.width + x);
-      t.pixels[at] = t.resized ? t.resized[at] : static_cast<std::uint8_t>(samples[8 * r + c] & 0xff);
+  const std::int64_t rows = std::min<std::int64_t>(8, t.height - 8 * br);
+  const std::int64_t cols = std::min<std::int64_t>(8, t.width - 8 * bc);
+  if (rows <= 0 || cols <= 0) return;
+  const std::size_t first = static_cast<std::size_t>(8 * br * t.width + 8 * bc);
+  if (t.resized) {
+    for (std::int64_t r = 0; r < rows; ++r) {
+      const std::size_t at = first + static_cast<std::size_t>(r * t.width);
+      std::memcpy(t.pixels + at, t.resized + at, static_cast<std::size_t>(cols));
     }
+    return;
   }
+  std::int16_t samples[64];
+  std::memcpy(samples, coefs, sizeof samples);
+  pq_idct_8x8(samples);
+  for (std::int64_t r = 0; r < rows; ++r) {
+    std::uint8_t* dst = t.pixels + first + static_cast<std::size_t>(r * t.width);
+    for (std::int64_t c = 0; c < cols; ++c) dst[c] = static_cast<std::uint8_t>(samples[8 * r + c] & 0xff);
+  }
+}
+
+// Dequantizes a block in place and notes its smallest magnitude; zeros stay zero and are not noted.
+inline void dequantizeBlock(std::int16_t* out, const std::int16_t* in, const int* step, int& smallest) {
+  const std::uint64_t set = Algo::nonZeroCoefficients(in);
+  if (out != in) std::memset(out, 0, 64 * sizeof *out);
+  Algo::forEachBit(set, [&](int k) {
+    out[k] = dequantize(in[k], step[k]);
+    noteMagnitude(out[k], smallest);
+  });
 }
 
 std::int16_t toSymbol(int smallest) {
@@ -60,7 +74,8 @@ void pqtrans_dequant_idct_plane(pqtrans_laq& laq, int ci, const PlaneTarget& tar
   j_decompress_ptr cinfo = laq.decompressor;
   jpeg_component_info* comp = &cinfo->comp_info[ci];
   jvirt_barray_ptr array = laq.coefArrays[0][ci];
-  const JQUANT_TBL* qtable = comp->quant_table;
+  int steps[64];
+  for (int k = 0; k < 64; ++k) steps[k] = comp->quant_table->quantval[k];
   int smallest = 0;
   for (JDIMENSION br = 0; br < comp->height_in_blocks; ++br) {
     JBLOCKARRAY rows =
@@ -68,10 +83,7 @@ void pqtrans_dequant_idct_plane(pqtrans_laq& laq, int ci, const PlaneTarget& tar
     JBLOCKROW row = rows[0];
     for (JDIMENSION bc = 0; bc < comp->width_in_blocks; ++bc) {
       JCOEF* block = row[bc];
-      for (int k = 0; k < 64; ++k) {
-        block[k] = dequantize(block[k], qtable->quantval[k]);
-        noteMagnitude(block[k], smallest);
-      }
+      dequantizeBlock(block, block, steps, smallest);
       if (target.pixels) storeBlock(target, br, bc, block);
     }
   }
@@ -97,9 +109,13 @@ int pqtrans_do_dequant_plane(pqtrans_laq& laq, int ci, const int* qsrc, pq_dct_c
       const std::size_t at = static_cast<std::size_t>((br * blocksPerRow + bc) * 64);
       const std::int16_t* coded = comp.dctPlane + at;
       std::int16_t* iq = comp.iqPlane + at;
-      for (int k = 0; k < 64; ++k) {
-        iq[k] = laq.gfDCTSourceIsIQ == 1 ? coded[k] : dequantize(coded[k], qsrc[k]);
-        noteMagnitude(iq[k], smallest);
+      if (laq.gfDCTSourceIsIQ == 1) {
+        for (int k = 0; k < 64; ++k) {
+          iq[k] = coded[k];
+          noteMagnitude(iq[k], smallest);
+        }
+      } else {
+        dequantizeBlock(iq, coded, qsrc, smallest);
       }
       if (target.pixels) storeBlock(target, br, bc, iq);
     }
