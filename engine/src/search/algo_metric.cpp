@@ -81,21 +81,25 @@ double psnrScore(const std::int16_t* diff, const Tile& tile, int synthetic, doub
     P = 100.0;
     if (w >= 3 && h >= 3) {
       const int imW = tile.picture->width();
-      double sum = 0.0;
+      // Squares of pixel differences are integers and their total stays far below 2^53, so an
+      // integer total is the floating one exactly.
+      std::int64_t sum = 0;
       std::int64_t counter = 0;
-      for (int r = 1; r <= h - 2; ++r)
+      for (int r = 1; r <= h - 2; ++r) {
+        const std::uint8_t* edges =
+            edge->map + static_cast<std::size_t>(tile.y + r) * static_cast<std::size_t>(imW) + tile.x;
         for (int c = 1; c <= w - 2; ++c) {
-          const std::size_t e = static_cast<std::size_t>(tile.y + r) * static_cast<std::size_t>(imW) +
-                                static_cast<std::size_t>(tile.x + c);
-          if (edge->map[e] == 0) continue;
+          if (edges[c] == 0) continue;
           for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc) {
-              const double d = at(diff, w, r + dr, c + dc);
+              const int d = at(diff, w, r + dr, c + dc);
               sum += d * d;
             }
           counter += 9;
         }
-      if (counter > 0) P = 20.0 * std::log10(256.0 / std::sqrt(sum / static_cast<double>(counter)));
+      }
+      if (counter > 0)
+        P = 20.0 * std::log10(256.0 / std::sqrt(static_cast<double>(sum) / static_cast<double>(counter)));
     }
   } else if (synthetic) {
     const double x = lowest;
