@@ -1,0 +1,104 @@
+// The search's integer shortcuts against the floating forms they replace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "search/algo_mad.h"
+#include "search/laq_divide.h"
+#include "search/laq_sparse.h"
+
+namespace {
+
+using namespace Algo;
+
+TEST(SearchArithmetic, RoundingDivisorMatchesFloatingRoundingForEveryCoefficient) {
+  std::vector<int> divisors = {1, 2, 3, 5, 7, 8, 9, 255, 256, 257, 1000, 4095, 32767, 32768, 65534, 65535,
+                               65536, 99999, (1 << 20) - 1, 1 << 20};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 150; ++i) divisors.push_back(1 + static_cast<int>(rng() % 65535));
+  for (int m : divisors) {
+    const RoundingDivisor d(m);
+    for (int c = INT16_MIN; c <= INT16_MAX; ++c) {
+      const int want = static_cast<int>(std::round(static_cast<double>(c) / m));
+      if (d.quotient(c) != want) {
+        ADD_FAILURE() << c << " / " << m << " gave " << d.quotient(c) << ", want " << want;
+        break;
+      }
+    }
+  }
+}
+
+TEST(SearchArithmetic, RoundingDivisorOutOfRangeEntries) {
+  // A zero or negative entry divides as 1; an entry beyond 2^20 rounds every coefficient to 0.
+  for (int m : {0, -3}) EXPECT_EQ(RoundingDivisor(m).quotient(-1234), -1234);
+  for (int c : {INT16_MIN, -1, 0, 1, INT16_MAX}) EXPECT_EQ(RoundingDivisor(INT32_MAX).quotient(c), 0);
+  // Halves go away from zero.
+  EXPECT_EQ(RoundingDivisor(2).quotient(3), 2);
+  EXPECT_EQ(RoundingDivisor(2).quotient(-3), -2);
+  EXPECT_EQ(RoundingDivisor(2).quotient(1), 1);
+  EXPECT_EQ(RoundingDivisor(2).quotient(-1), -1);
+}
+
+double floatingDeviation(const std::uint8_t* px, int step) {
+  double sum = 0.0;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) sum += px[r * step + c];
+  const double mean = sum / 16;
+  double dev = 0.0;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) dev += std::fabs(px[r * step + c] - mean);
+  return dev / 16;
+}
+
+TEST(SearchArithmetic, FourByFourDeviationEqualsFloatingForm) {
+  constexpr int kStep = 7;  // rows not packed: the block is read through its step
+  std::vector<std::vector<std::uint8_t>> blocks;
+  auto filled = [](auto value) {
+    std::vector<std::uint8_t> b(4 * kStep, 0);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) b[static_cast<std::size_t>(r * kStep + c)] = value(r, c);
+    return b;
+  };
+  blocks.push_back(filled([](int, int) { return 0; }));
+  blocks.push_back(filled([](int, int) { return 255; }));
+  blocks.push_back(filled([](int r, int c) { return (r + c) % 2 ? 255 : 0; }));
+  blocks.push_back(filled([](int r, int c) { return r == 0 && c == 0 ? 255 : 0; }));
+  blocks.push_back(filled([](int r, int c) { return r == 3 && c == 3 ? 0 : 255; }));
+  std::mt19937 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    const int base = static_cast<int>(rng() % 256), spread = 1 + static_cast<int>(rng() % 256);
+    blocks.push_back(filled([&](int, int) { return static_cast<std::uint8_t>(std::min<unsigned>(255u, static_cast<unsigned>(base) + static_cast<unsigned>(rng() % static_cast<unsigned>(spread)))); }));
+  }
+  for (const auto& b : blocks) {
+    const double want = floatingDeviation(b.data(), kStep);
+    ASSERT_EQ(deviationSum4x4(b.data(), kStep), deviationSum4x4Plain(b.data(), kStep));
+    ASSERT_EQ(meanAbsDeviation4x4(b.data(), kStep), static_cast<float>(want));
+  }
+}
+
+TEST(SearchArithmetic, NonZeroCoefficientsMarksExactlyTheSetOnes) {
+  std::int16_t block[64] = {};
+  EXPECT_EQ(nonZeroCoefficients(block), 0u);
+  for (int k = 0; k < 64; ++k) {
+    block[k] = k % 2 ? INT16_MIN : 1;
+    EXPECT_EQ(nonZeroCoefficients(block), std::uint64_t{1} << k) << k;
+    block[k] = 0;
+  }
+  std::mt19937 rng(3);
+  for (int i = 0; i < 1000; ++i) {
+    std::uint64_t want = 0;
+    for (int k = 0; k < 64; ++k) {
+      block[k] = rng() % 3 ? 0 : static_cast<std::int16_t>(rng());
+      if (block[k]) want |= std::uint64_t{1} << k;
+    }
+    ASSERT_EQ(nonZeroCoefficients(block), want);
+    std::uint64_t seen = 0;
+    forEachBit(want, [&](int k) { seen |= std::uint64_t{1} << k; });
+    ASSERT_EQ(seen, want);
+  }
+}
+
+}  // namespace
