@@ -203,6 +203,11 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
   std::int16_t block[64];
   pq_dct_component& comp = laq.components[0];
   const TableDivisors divisors(m);
+  // The luma plane was made by this same transform from these same coefficients, unless it came
+  // from a resize: a block the matrix leaves unchanged reconstructs to the plane's own pixels.
+  const std::int64_t planeW = comp.width_in_pixels, planeH = comp.height_in_pixels;
+  const bool planeIsTransform = !(laq.gYDS && laq.gYDS[0]) && imW <= planeW && imH <= planeH &&
+                                laq.planeY.size() >= static_cast<std::size_t>(planeW * planeH);
   for (int br = br0; br <= br1; ++br) {
     JBLOCKROW row = nullptr;
     if (laq.isUseFIODCT != 1) {
@@ -227,12 +232,22 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
                             static_cast<std::size_t>(bc)) * 64;
       }
       std::memset(block, 0, sizeof block);
+      bool unchanged = true;
       forEachBit(nonZeroCoefficients(c), [&](int k) {
         block[k] = toCoef(static_cast<std::int64_t>(m[k]) * divisors.entry[static_cast<std::size_t>(k)].quotient(c[k]));
+        unchanged &= block[k] == c[k];
       });
-      pq_idct_8x8(block);
       const int tx0 = 8 * (bc - bc0);
       const int cols = std::min({8, w - tx0, imW - 8 * bc});
+      if (unchanged && planeIsTransform) {
+        for (int r = 0; r < rows; ++r)
+          std::memcpy(out + static_cast<std::size_t>(ty0 + r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx0),
+                      laq.planeY.data() + static_cast<std::size_t>(8 * br + r) * static_cast<std::size_t>(planeW) +
+                          static_cast<std::size_t>(8 * bc),
+                      static_cast<std::size_t>(std::max(cols, 0)));
+        continue;
+      }
+      pq_idct_8x8(block);
       for (int r = 0; r < rows; ++r) {
         std::uint8_t* dst = out + static_cast<std::size_t>(ty0 + r) * static_cast<std::size_t>(w) +
                             static_cast<std::size_t>(tx0);
