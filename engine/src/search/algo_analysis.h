@@ -125,7 +125,13 @@ bool allocVarianceMap(Variance::Context& ctx, int lumaWidth, int lumaHeight);
 void calcVarianceMap(Tile& tile);
 float varianceAt(const Tile& tile, int i, int j);
 // The same with the picture's variance context already looked up (may be null).
-float varianceAt(const Variance::Context* ctx, const Tile& tile, int i, int j);
+inline float varianceAt(const Variance::Context* ctx, const Tile& tile, int i, int j) {
+  if (!ctx || !ctx->map) return 0.0f;
+  const int r = tile.y / 4 + i;
+  const int c = tile.x / 4 + j;
+  if (r < 0 || c < 0 || r >= ctx->rows || c >= ctx->cols) return 0.0f;
+  return ctx->map[r][c];
+}
 
 // Saturation; the chroma planes are read within the calculator's sizes.
 bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<const std::uint8_t> cb,

@@ -24,11 +24,22 @@ const std::uint32_t SyntheticClassifier::Context::typeId = takeContextTypeId();
 
 double synthTileScore(const std::uint8_t* pixels, int w, int h, int step, std::uint8_t* diffBuf,
                       std::uint8_t* maxDiffBuf) {
-  std::array<std::uint64_t, 256> histogram{};
+  // Four partial histograms, so that runs of one value do not wait on one counter.
+  std::array<std::array<std::uint32_t, 256>, 4> partial{};
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * step;
-    for (int x = 0; x < w; ++x) ++histogram[row[x]];
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      ++partial[0][row[x]];
+      ++partial[1][row[x + 1]];
+      ++partial[2][row[x + 2]];
+      ++partial[3][row[x + 3]];
+    }
+    for (; x < w; ++x) ++partial[0][row[x]];
   }
+  std::array<std::uint64_t, 256> histogram{};
+  for (const auto& p : partial)
+    for (std::size_t v = 0; v < 256; ++v) histogram[v] += p[v];
 
   std::uint64_t total = 0;
   std::uint64_t peak = 0;

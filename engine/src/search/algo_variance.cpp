@@ -58,12 +58,4 @@ float varianceAt(const Tile& tile, int i, int j) {
   return varianceAt(findContext<Variance::Context>(*tile.picture), tile, i, j);
 }
 
-float varianceAt(const Variance::Context* ctx, const Tile& tile, int i, int j) {
-  if (!ctx || !ctx->map) return 0.0f;
-  const int r = tile.y / 4 + i;
-  const int c = tile.x / 4 + j;
-  if (r < 0 || c < 0 || r >= ctx->rows || c >= ctx->cols) return 0.0f;
-  return ctx->map[r][c];
-}
-
 }  // namespace Algo

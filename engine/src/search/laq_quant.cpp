@@ -47,7 +47,7 @@ int componentCount(const pqtrans_laq& laq) { return std::clamp(laq.dctHeader->nu
 // its own matrix keeps, i.e. what does not round to 0 there (|c| / own < 1/2).
 inline void quantizeBlock(std::int16_t* out, const std::int16_t* in, const TableDivisors& f, const int* own) {
   const std::uint64_t set = nonZeroCoefficients(in);
-  if (out != in) std::memset(out, 0, 64 * sizeof *out);
+  if (out != in) zeroBlock(out);
   forEachBit(set, [&](int k) {
     const int c = in[k];
     if (own && 2 * std::abs(c) < own[k])
@@ -231,7 +231,7 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
         c = comp.iqPlane + (static_cast<std::size_t>(br) * static_cast<std::size_t>(comp.width_in_blocks) +
                             static_cast<std::size_t>(bc)) * 64;
       }
-      std::memset(block, 0, sizeof block);
+      zeroBlock(block);
       bool unchanged = true;
       forEachBit(nonZeroCoefficients(c), [&](int k) {
         block[k] = toCoef(static_cast<std::int64_t>(m[k]) * divisors.entry[static_cast<std::size_t>(k)].quotient(c[k]));

@@ -57,7 +57,7 @@ void storeBlock(const PlaneTarget& t, std::int64_t br, std::int64_t bc, const st
 // Dequantizes a block in place and notes its smallest magnitude; zeros stay zero and are not noted.
 inline void dequantizeBlock(std::int16_t* out, const std::int16_t* in, const int* step, int& smallest) {
   const std::uint64_t set = Algo::nonZeroCoefficients(in);
-  if (out != in) std::memset(out, 0, 64 * sizeof *out);
+  if (out != in) Algo::zeroBlock(out);
   Algo::forEachBit(set, [&](int k) {
     out[k] = dequantize(in[k], step[k]);
     noteMagnitude(out[k], smallest);

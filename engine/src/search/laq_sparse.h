@@ -29,6 +29,14 @@ inline std::uint64_t nonZeroCoefficients(const std::int16_t* c) {
 #endif
 }
 
+inline void zeroBlock(std::int16_t* c) {
+#if defined(__SSE2__)
+  for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(c + 8 * i), _mm_setzero_si128());
+#else
+  for (int k = 0; k < 64; ++k) c[k] = 0;
+#endif
+}
+
 // Calls f(k) for every set bit k, lowest first.
 template <class F>
 inline void forEachBit(std::uint64_t bits, F&& f) {
