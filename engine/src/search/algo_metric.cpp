@@ -162,13 +162,24 @@ double textureScore(const Tile& tile, int w, int h, const std::uint8_t* recon, d
   if (rows <= 0 || cols <= 0) return 1.0;
   std::int64_t counted = 0;
   const Variance::Context* variance = findContext<Variance::Context>(*tile.picture);
+  // The ratios of a run of cells are formed apart from the deviations, so that the divisions of
+  // neighbouring cells proceed together.
+  constexpr int kRun = 64;
+  double num[kRun], den[kRun];
   for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) {
-      const double s = varianceAt(variance, tile, i, j);
-      const double r =
-          meanAbsDeviation4x4(recon + static_cast<std::size_t>(4 * i) * static_cast<std::size_t>(w) + 4 * j, w);
-      const double ratio = (r + e) / (s + e);
-      if (lower < ratio && ratio < upper) ++counted;
+    for (int j0 = 0; j0 < cols; j0 += kRun) {
+      const int n = std::min(kRun, cols - j0);
+      const std::uint8_t* cells = recon + static_cast<std::size_t>(4 * i) * static_cast<std::size_t>(w) + 4 * j0;
+      for (int j = 0; j < n; ++j) {
+        num[j] = static_cast<double>(meanAbsDeviation4x4(cells + 4 * j, w)) + e;
+        den[j] = static_cast<double>(varianceAt(variance, tile, i, j0 + j)) + e;
+      }
+      int inside = 0;
+      for (int j = 0; j < n; ++j) {
+        const double ratio = num[j] / den[j];
+        inside += (lower < ratio) & (ratio < upper);
+      }
+      counted += inside;
     }
   return static_cast<double>(counted) / (static_cast<double>(rows) * cols);
 }

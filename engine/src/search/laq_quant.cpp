@@ -74,6 +74,9 @@ void pqtrans_quant_plane_LAQ_IJG(pqtrans_laq& laq, int ci, const int* f, bool lu
   jpeg_component_info* comp = &cinfo->comp_info[ci];
   jvirt_barray_ptr array = laq.coefArrays[0][ci];
   const TableDivisors divisors(f);
+  // Neighbouring blocks mostly share their tile's MQF: the last lookup is kept.
+  double lastV = mqf0;
+  const int* lastOwn = nullptr;
   for (JDIMENSION br = 0; br < comp->height_in_blocks; ++br) {
     JBLOCKARRAY rows =
         (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), array, br, 1, TRUE);
@@ -82,8 +85,12 @@ void pqtrans_quant_plane_LAQ_IJG(pqtrans_laq& laq, int ci, const int* f, bool lu
       if (luma && mqf) {
         const double v = blockMqf(mqf, static_cast<int>(br), static_cast<int>(bc), mqf0);
         if (v != mqf0) {
-          auto it = mqf->matrixCache.find(v);
-          if (it != mqf->matrixCache.end()) own = it->second[static_cast<std::size_t>(slot)].data();
+          if (v != lastV) {
+            auto it = mqf->matrixCache.find(v);
+            lastOwn = it != mqf->matrixCache.end() ? it->second[static_cast<std::size_t>(slot)].data() : nullptr;
+            lastV = v;
+          }
+          own = lastOwn;
         }
       }
       quantizeBlock(rows[0][bc], rows[0][bc], divisors, own);
