@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include "search/algo_analysis.h"
 #include "search/laq_log.h"
@@ -45,11 +43,6 @@ bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<con
   const int hUV = params.hUV;
   const std::size_t n =
       wUV > 0 && hUV > 0 ? static_cast<std::size_t>(wUV) * static_cast<std::size_t>(hUV) : 0;
-  std::unique_ptr<std::uint8_t[]> classes;
-  if (n > 0) {
-    classes.reset(new (std::nothrow) std::uint8_t[n]);
-    if (!classes) return false;
-  }
   laqLog("pqtrans_do_trs_laq() BR calcSaturationMes()\n");
   Saturation::Context& ctx = *getContext<Saturation::Context>(picture);
 
@@ -71,38 +64,37 @@ bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<con
   const bool usable = n > 0 && nCr > 0 && cb.size() >= n && cr.size() >= nCr && picture.pixels && wY > 0 &&
                       hY > 0 &&
                       picture.pixelCount >= static_cast<std::size_t>(wY) * static_cast<std::size_t>(hY);
-  if (usable) {
+  // The count is the least class of each 2x2 group of samples, so a group stops at its first
+  // unsaturated sample, and no classes are kept.
+  int scount = 0;
+  if (usable && hUV > 1 && wUV > 1) {
     const int yPerCr = lumaPerSample(hY, params.hCr);
     const int xPerCr = lumaPerSample(wY, params.wCr);
     const std::uint8_t* luma = picture.pixels;
-    for (int r = 0; r < hUV; ++r) {
+    const auto classOf = [&](int r, int c) {
       const int y0 = std::min(r * yPerCb, hY - 1);
       const int y1 = std::max(std::min((r + 1) * yPerCb, hY) - 1, y0);
       const int rCr = std::min(y0 / yPerCr, params.hCr - 1);
       const std::uint8_t* row0 = luma + static_cast<std::size_t>(y0) * wY;
       const std::uint8_t* row1 = luma + static_cast<std::size_t>(y1) * wY;
-      for (int c = 0; c < wUV; ++c) {
-        const int x0 = std::min(c * xPerCb, wY - 1);
-        const int x1 = std::max(std::min((c + 1) * xPerCb, wY) - 1, x0);
-        const int cCr = std::min(x0 / xPerCr, params.wCr - 1);
-        const int ymin = std::min({row0[x0], row0[x1], row1[x0], row1[x1]});
-        const double cbv = cb[static_cast<std::size_t>(r) * wUV + c];
-        const double crv = cr[static_cast<std::size_t>(rCr) * params.wCr + cCr];
-        classes[static_cast<std::size_t>(r) * wUV + c] = saturationClass(ymin, cbv, crv, params.YII);
-      }
-    }
-  }
-  laqLog("calcSaturationMes() BR pqtrans_save_unsigned_char_data() size=%ld\n", static_cast<long>(n));
-
-  int scount = 0;
-  if (usable && hUV > 1 && wUV > 1) {
+      const int x0 = std::min(c * xPerCb, wY - 1);
+      const int x1 = std::max(std::min((c + 1) * xPerCb, wY) - 1, x0);
+      const int cCr = std::min(x0 / xPerCr, params.wCr - 1);
+      const int ymin = std::min({row0[x0], row0[x1], row1[x0], row1[x1]});
+      const double cbv = cb[static_cast<std::size_t>(r) * wUV + c];
+      const double crv = cr[static_cast<std::size_t>(rCr) * params.wCr + cCr];
+      return saturationClass(ymin, cbv, crv, params.YII);
+    };
     for (int r = 0; r < hUV - 1; r += 2)
       for (int c = 0; c < wUV - 1; c += 2) {
-        const std::uint8_t* top = &classes[static_cast<std::size_t>(r) * wUV + c];
-        const std::uint8_t* bottom = top + wUV;
-        scount += std::min({top[0], top[1], bottom[0], bottom[1]});
+        std::uint8_t least = classOf(r, c);
+        if (least != 0) least = std::min(least, classOf(r, c + 1));
+        if (least != 0) least = std::min(least, classOf(r + 1, c));
+        if (least != 0) least = std::min(least, classOf(r + 1, c + 1));
+        scount += least;
       }
   }
+  laqLog("calcSaturationMes() BR pqtrans_save_unsigned_char_data() size=%ld\n", static_cast<long>(n));
 
   double div2 = 0.0;
   const double nd = static_cast<double>(n);
