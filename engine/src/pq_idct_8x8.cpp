@@ -118,17 +118,21 @@ void idct_col(int16_t* b) {
 //   equals W7*(b1+b7) + (W1-W7)*b1 exactly) and fit: at most (W3+W5)*32768.
 // - Every sum fits as well: at most 501e6 in the row pass for int16 inputs,
 //   10498*32768 = 344e6 going into the 181 products.
-// - Those products do not fit (181*344e6 > 2^31), so a = 256*h + l with
-//   0 <= l < 256 and (181*a + 128) >> 8 = 181*h + ((181*l + 128) >> 8), whose
-//   parts do. This costs no more than a per-block range check with a scalar
-//   fallback would, and needs neither.
+// - Those products do not fit: 181 * 10498 * m + 128 stays below 2^31 only
+//   while the odd coefficients of a row are at most m = 1130 in magnitude
+//   (the odd rows of the row results at most about 9000, as the column pass
+//   scales its products down by 8). So a = 256*h + l with 0 <= l < 256 and
+//   (181*a + 128) >> 8 = 181*h + ((181*l + 128) >> 8), whose parts fit. This
+//   costs no more than a per-block range check with a scalar fallback would,
+//   and needs neither.
 // - The row pass's int16 result is bits 8..23 of its sum, taken with a shift
 //   left and an arithmetic shift right, so it wraps as the scalar cast does.
 // - The column pass adds 128 << 14 to its even part, giving v + 128, which
 //   saturates to 0..255 in 16 bits: clip-table index clamp(v + 255, 0, 511)
 //   maps to clamp(v + 128, 0, 255) for every v.
 // With all AC zero both passes' formulas give their DC-only shortcuts'
-// results, so there are none here.
+// results, so a row or column needs no shortcut of its own; a whole block
+// with only a DC takes the two shortcuts at once.
 inline __m128i pair16(int a, int b) {
   return _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(b) << 16) |
                                          (static_cast<uint32_t>(a) & 0xffffu)));
@@ -210,14 +214,19 @@ inline void pass4(__m128i p04, __m128i p26, __m128i p17, __m128i p53, __m128i ou
   out[7] = _mm_sub_epi32(x7, x1);
 }
 
-// v[k] holds coefficient k of eight lanes; afterwards sample k of them.
+// v[k] holds coefficient k of eight lanes; afterwards sample k of them. With
+// upper_zero lanes 4..7 are all zero, and so are their results.
 template <bool Column>
-inline void pass8(__m128i v[8]) {
+inline void pass8(__m128i v[8], bool upper_zero) {
   __m128i lo[8], hi[8];
   pass4<Column>(_mm_unpacklo_epi16(v[0], v[4]), _mm_unpacklo_epi16(v[2], v[6]),
                 _mm_unpacklo_epi16(v[1], v[7]), _mm_unpacklo_epi16(v[5], v[3]), lo);
-  pass4<Column>(_mm_unpackhi_epi16(v[0], v[4]), _mm_unpackhi_epi16(v[2], v[6]),
-                _mm_unpackhi_epi16(v[1], v[7]), _mm_unpackhi_epi16(v[5], v[3]), hi);
+  if (upper_zero) {
+    for (auto& h : hi) h = _mm_setzero_si128();
+  } else {
+    pass4<Column>(_mm_unpackhi_epi16(v[0], v[4]), _mm_unpackhi_epi16(v[2], v[6]),
+                  _mm_unpackhi_epi16(v[1], v[7]), _mm_unpackhi_epi16(v[5], v[3]), hi);
+  }
   for (int k = 0; k < 8; k++) {
     if constexpr (Column) {
       const __m128i s = _mm_packs_epi32(_mm_srai_epi32(lo[k], 14), _mm_srai_epi32(hi[k], 14));
@@ -229,13 +238,30 @@ inline void pass8(__m128i v[8]) {
   }
 }
 
+inline bool all_zero(__m128i v) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xffff;
+}
+
 void idct_sse2(int16_t* block) {
   __m128i v[8];
   for (int r = 0; r < 8; r++) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
+  // Photos' blocks are often DC only, or have nothing in rows 4..7.
+  const __m128i upper = _mm_or_si128(_mm_or_si128(v[4], v[5]), _mm_or_si128(v[6], v[7]));
+  const __m128i ac = _mm_or_si128(
+      _mm_or_si128(upper, _mm_and_si128(v[0], _mm_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1))),
+      _mm_or_si128(v[1], _mm_or_si128(v[2], v[3])));
+  if (all_zero(ac)) {
+    const int dc = static_cast<int16_t>(block[0] * 8);
+    const int s = ((dc + 32) >> 6) + 128;
+    const __m128i fill = _mm_set1_epi16(static_cast<int16_t>(s < 0 ? 0 : (s > 255 ? 255 : s)));
+    for (int r = 0; r < 8; r++) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r), fill);
+    return;
+  }
+  const bool upper_zero = all_zero(upper);
   transpose(v);
-  pass8<false>(v);
+  pass8<false>(v, upper_zero);
   transpose(v);
-  pass8<true>(v);
+  pass8<true>(v, false);
   for (int r = 0; r < 8; r++) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r), v[r]);
 }
 #endif

@@ -167,13 +167,16 @@ TEST_F(VectorMatchesScalar, RealisticBlocks) {
 }
 
 // Any int16 anywhere: plain uniform values, and mixtures of zeros, extremes
-// and small values, so that rows with and without AC meet huge neighbours.
+// and small values, so that rows with and without AC meet huge neighbours;
+// every third block with rows 4..7 zero, every fifth with only a DC and one
+// row or column.
 TEST_F(VectorMatchesScalar, HostileBlocks) {
   std::mt19937 rng(64);
   std::uniform_int_distribution<int> any(-32768, 32767), small(-2048, 2047), pick(0, 5);
   for (int trial = 0; trial < 200000; trial++) {
     Block b{};
     const bool mixed = trial % 2;
+    const int line = static_cast<int>(rng() % 8);
     for (auto& v : b) {
       int x = any(rng);
       if (mixed) {
@@ -187,6 +190,10 @@ TEST_F(VectorMatchesScalar, HostileBlocks) {
       }
       v = static_cast<int16_t>(x);
     }
+    if (trial % 3 == 2) std::fill(b.begin() + 32, b.end(), int16_t{0});
+    if (trial % 5 == 4)
+      for (int i = 1; i < 64; i++)
+        if (trial % 2 ? i / 8 != line : i % 8 != line) b[i] = 0;
     EXPECT_SAME(b);
   }
 }
