@@ -11,8 +11,9 @@
 extern "C" {
 #endif
 
-/* In place: 64 coefficients (row-major) become 64 samples 0..255. Needs the
- * clip table of library start. Any input gives samples in range. */
+/* In place: 64 coefficients (row-major) become 64 samples 0..255. Any input
+ * gives samples in range. Builds without SSE2 read the clip table of library
+ * start. */
 void pq_idct_8x8(int16_t block[64]);
 
 /* [M_h - 1][M_v - 1]: the scaled inverse DCT giving M_h columns x M_v rows,
