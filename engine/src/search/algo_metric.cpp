@@ -141,12 +141,12 @@ double blockinessScore(const std::int16_t* diff, const Tile& tile, int w, int h)
         if (stepAcross(at(diff, w, r - 1, x), at(diff, w, r, x), at(diff, w, r + 1, x), at(diff, w, r + 2, x), k))
           ++counted;
     }
+  // Column boundaries row by row: the count does not depend on the order, the memory walk does.
   if (w > 8)
-    for (int c = 7; c < w - 1; c += 8) {
-      if (c + 2 >= w) continue;
-      for (int y = 0; y < h; ++y)
-        if (stepAcross(at(diff, w, y, c - 1), at(diff, w, y, c), at(diff, w, y, c + 1), at(diff, w, y, c + 2), k))
-          ++counted;
+    for (int y = 0; y < h; ++y) {
+      const std::int16_t* row = diff + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      for (int c = 7; c + 2 < w; c += 8)
+        if (stepAcross(row[c - 1], row[c], row[c + 1], row[c + 2], k)) ++counted;
     }
   const std::int64_t positions = static_cast<std::int64_t>((w - 1) / 8) * h + static_cast<std::int64_t>((h - 1) / 8) * w;
   if (positions <= 0) return 1.0;
@@ -170,8 +170,10 @@ double textureScore(const Tile& tile, int w, int h, const std::uint8_t* recon, d
     for (int j0 = 0; j0 < cols; j0 += kRun) {
       const int n = std::min(kRun, cols - j0);
       const std::uint8_t* cells = recon + static_cast<std::size_t>(4 * i) * static_cast<std::size_t>(w) + 4 * j0;
+      int dev[kRun];
+      deviationSums4x4Run(cells, w, n, dev);
       for (int j = 0; j < n; ++j) {
-        num[j] = static_cast<double>(meanAbsDeviation4x4(cells + 4 * j, w)) + e;
+        num[j] = static_cast<double>(meanAbsDeviationOfSum(dev[j])) + e;
         den[j] = static_cast<double>(varianceAt(variance, tile, i, j0 + j)) + e;
       }
       int inside = 0;

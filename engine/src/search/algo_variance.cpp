@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "search/algo_analysis.h"
 #include "search/algo_mad.h"
@@ -44,13 +46,13 @@ void calcVarianceMap(Tile& tile) {
   const int step = tile.step();
   const int r0 = tile.y / 4;
   const int c0 = tile.x / 4;
+  const int cells = std::min(tile.width / 4, ctx->cols - c0);
+  if (cells <= 0) return;
+  std::vector<int> sums(static_cast<std::size_t>(cells));
   for (int i = 0; i < tile.height / 4; ++i) {
     if (r0 + i >= ctx->rows) break;
-    for (int j = 0; j < tile.width / 4; ++j) {
-      if (c0 + j >= ctx->cols) break;
-      ctx->map[r0 + i][c0 + j] =
-          meanAbsDeviation4x4(base + static_cast<std::ptrdiff_t>(4 * i) * step + 4 * j, step);
-    }
+    deviationSums4x4Run(base + static_cast<std::ptrdiff_t>(4 * i) * step, step, cells, sums.data());
+    for (int j = 0; j < cells; ++j) ctx->map[r0 + i][c0 + j] = meanAbsDeviationOfSum(sums[static_cast<std::size_t>(j)]);
   }
 }
 

@@ -79,6 +79,19 @@ TEST(SearchArithmetic, FourByFourDeviationEqualsFloatingForm) {
   }
 }
 
+TEST(SearchArithmetic, RunsOfBlocksMatchSingleBlocks) {
+  // Rows exactly as wide as the run: the grouped reads stay inside them.
+  std::mt19937 rng(5);
+  for (int n = 1; n <= 9; ++n) {
+    const int step = 4 * n;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(4 * step));
+    for (auto& p : rows) p = static_cast<std::uint8_t>(rng() % 3 ? rng() % 256 : (rng() % 2) * 255);
+    std::vector<int> sums(static_cast<std::size_t>(n));
+    deviationSums4x4Run(rows.data(), step, n, sums.data());
+    for (int j = 0; j < n; ++j) ASSERT_EQ(sums[j], deviationSum4x4Plain(rows.data() + 4 * j, step)) << n << " " << j;
+  }
+}
+
 TEST(SearchArithmetic, NonZeroCoefficientsMarksExactlyTheSetOnes) {
   std::int16_t block[64] = {};
   EXPECT_EQ(nonZeroCoefficients(block), 0u);
