@@ -37,7 +37,7 @@ void cannyThresholds(std::int32_t largestSquared, float* low, float* high) {
 int canny(const std::uint8_t* luma, int width, int height, std::uint8_t** map) {
   if (!luma || !map || width < 1 || height < 1) return -1;
   const std::int64_t n64 = static_cast<std::int64_t>(width) * height;
-  // Derivative rows are 2 x width bytes and the squared sums 4 x n bytes.
+  // Sizes the primitives count in 32 bits, with room for 4 bytes a pixel.
   if (n64 > INT_MAX / 4 || width > INT_MAX / 2) return -1;
   const int n = static_cast<int>(n64);
   const PrimSize roi{width, height};
@@ -49,33 +49,48 @@ int canny(const std::uint8_t* luma, int width, int height, std::uint8_t** map) {
       prim_sobel_y_buffer_size(roi, prim_mask_3x3, prim_type_8u, prim_type_16s, 1, &sizeY) != 0 ||
       prim_canny_buffer_size(roi, &sizeCanny) != 0)
     return -1;
-  const int m = std::max({sizeX, sizeY, sizeCanny, 1});
 
-  std::unique_ptr<std::uint8_t, PrimDeleter> work(prim_malloc_8u(m));
-  if (!work) return -1;
   std::free(*map);
   *map = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(n)));
   if (!*map) return -1;
   std::unique_ptr<std::int16_t, PrimDeleter> dx(prim_malloc_16s(n));
   std::unique_ptr<std::int16_t, PrimDeleter> dy(prim_malloc_16s(n));
-  std::unique_ptr<std::int32_t, HeapDeleter> sq(
-      static_cast<std::int32_t*>(std::malloc(static_cast<std::size_t>(n) * sizeof(std::int32_t))));
-  if (!dx || !dy || !sq) return -1;
+  if (!dx || !dy) return -1;
 
   const int dStep = 2 * width;
-  const PrimBorderType replicate = prim_border_replicate;
-  if (prim_sobel_x_border_8u16s(luma, width, dx.get(), dStep, roi, prim_mask_3x3, replicate, 0, work.get()) !=
-      0)
-    return -1;
-  if (prim_sobel_y_border_8u16s(luma, width, dy.get(), dStep, roi, prim_mask_3x3, replicate, 0, work.get()) !=
-      0)
-    return -1;
+  {
+    // The derivatives' work buffer is gone before the detector's larger one is taken.
+    std::unique_ptr<std::uint8_t, PrimDeleter> work(prim_malloc_8u(std::max({sizeX, sizeY, 1})));
+    if (!work) return -1;
+    const PrimBorderType replicate = prim_border_replicate;
+    if (prim_sobel_x_border_8u16s(luma, width, dx.get(), dStep, roi, prim_mask_3x3, replicate, 0, work.get()) !=
+        0)
+      return -1;
+    if (prim_sobel_y_border_8u16s(luma, width, dy.get(), dStep, roi, prim_mask_3x3, replicate, 0, work.get()) !=
+        0)
+      return -1;
+  }
 
-  prim_vec_zero_32s(sq.get(), n);
-  prim_vec_add_product_16s32s(dx.get(), dx.get(), sq.get(), n, 0);
-  prim_vec_add_product_16s32s(dy.get(), dy.get(), sq.get(), n, 0);
+  // Only the largest squared magnitude is wanted, so the squares are summed a strip at a time.
+  constexpr int kStrip = 16384;
+  const int strip = std::min(n, kStrip);
+  std::unique_ptr<std::int32_t, HeapDeleter> sq(
+      static_cast<std::int32_t*>(std::malloc(static_cast<std::size_t>(strip) * sizeof(std::int32_t))));
+  if (!sq) return -1;
   std::int32_t largest = 0;
-  prim_vec_max_32s(sq.get(), n, &largest);
+  for (int at = 0; at < n; at += strip) {
+    const int len = std::min(strip, n - at);
+    std::int32_t stripLargest = 0;
+    prim_vec_zero_32s(sq.get(), len);
+    prim_vec_add_product_16s32s(dx.get() + at, dx.get() + at, sq.get(), len, 0);
+    prim_vec_add_product_16s32s(dy.get() + at, dy.get() + at, sq.get(), len, 0);
+    prim_vec_max_32s(sq.get(), len, &stripLargest);
+    largest = at == 0 ? stripLargest : std::max(largest, stripLargest);
+  }
+  sq.reset();
+
+  std::unique_ptr<std::uint8_t, PrimDeleter> work(prim_malloc_8u(std::max(sizeCanny, 1)));
+  if (!work) return -1;
 
   float low = 0.0f;
   float high = 0.0f;

@@ -43,9 +43,10 @@ bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<con
   const int hUV = params.hUV;
   const std::size_t n =
       wUV > 0 && hUV > 0 ? static_cast<std::size_t>(wUV) * static_cast<std::size_t>(hUV) : 0;
+  // Classes are only counted over pairs of rows, so one pair of rows is all that is kept.
   std::unique_ptr<std::uint8_t[]> classes;
   if (n > 0) {
-    classes.reset(new (std::nothrow) std::uint8_t[n]);
+    classes.reset(new (std::nothrow) std::uint8_t[2 * static_cast<std::size_t>(wUV)]);
     if (!classes) return false;
   }
   laqLog("pqtrans_do_trs_laq() BR calcSaturationMes()\n");
@@ -69,11 +70,12 @@ bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<con
   const bool usable = n > 0 && nCr > 0 && cb.size() >= n && cr.size() >= nCr && picture.pixels && wY > 0 &&
                       hY > 0 &&
                       picture.pixelCount >= static_cast<std::size_t>(wY) * static_cast<std::size_t>(hY);
-  if (usable) {
+  int scount = 0;
+  if (usable && hUV > 1 && wUV > 1) {
     const int yPerCr = lumaPerSample(hY, params.hCr);
     const int xPerCr = lumaPerSample(wY, params.wCr);
     const std::uint8_t* luma = picture.pixels;
-    for (int r = 0; r < hUV; ++r) {
+    const auto classifyRow = [&](int r, std::uint8_t* out) {
       const int y0 = std::min(r * yPerCb, hY - 1);
       const int y1 = std::max(std::min((r + 1) * yPerCb, hY) - 1, y0);
       const int rCr = std::min(y0 / yPerCr, params.hCr - 1);
@@ -86,21 +88,19 @@ bool calcSaturationMes(const Saturation& params, Picture& picture, std::span<con
         const int ymin = std::min({row0[x0], row0[x1], row1[x0], row1[x1]});
         const double cbv = cb[static_cast<std::size_t>(r) * wUV + c];
         const double crv = cr[static_cast<std::size_t>(rCr) * params.wCr + cCr];
-        classes[static_cast<std::size_t>(r) * wUV + c] = saturationClass(ymin, cbv, crv, params.YII);
+        out[c] = saturationClass(ymin, cbv, crv, params.YII);
       }
+    };
+    std::uint8_t* const top = classes.get();
+    std::uint8_t* const bottom = top + wUV;
+    for (int r = 0; r < hUV - 1; r += 2) {
+      classifyRow(r, top);
+      classifyRow(r + 1, bottom);
+      for (int c = 0; c < wUV - 1; c += 2)
+        scount += std::min({top[c], top[c + 1], bottom[c], bottom[c + 1]});
     }
   }
   laqLog("calcSaturationMes() BR pqtrans_save_unsigned_char_data() size=%ld\n", static_cast<long>(n));
-
-  int scount = 0;
-  if (usable && hUV > 1 && wUV > 1) {
-    for (int r = 0; r < hUV - 1; r += 2)
-      for (int c = 0; c < wUV - 1; c += 2) {
-        const std::uint8_t* top = &classes[static_cast<std::size_t>(r) * wUV + c];
-        const std::uint8_t* bottom = top + wUV;
-        scount += std::min({top[0], top[1], bottom[0], bottom[1]});
-      }
-  }
 
   double div2 = 0.0;
   const double nd = static_cast<double>(n);
