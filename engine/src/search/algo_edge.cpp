@@ -41,6 +41,7 @@ namespace {
 // suppression reads, so that no derivative image of the whole picture is ever held.
 constexpr int kStripRows = 64;
 constexpr std::uint8_t kCandidate = 0x80;
+constexpr std::uint8_t kReached = 0x81;
 constexpr std::uint8_t kEdge = 255;
 
 // Byte buffer from the aligned allocator that grows to the largest size asked of it; growing
@@ -110,29 +111,43 @@ class StripDerivatives {
 };
 
 // Grows the strong edges through 8-connected candidates; what stays a candidate is no edge.
+// A candidate reached from an edge is marked apart until the end, so that the scan does not
+// walk from it a second time.
 void growEdges(std::uint8_t* map, int width, int height) {
-  std::vector<std::int32_t> stack;
-  const std::int32_t n = width * height;
-  for (std::int32_t p = 0; p < n; ++p) {
-    if (map[p] != kEdge) continue;
-    stack.push_back(p);
-    while (!stack.empty()) {
-      const std::int32_t q = stack.back();
-      stack.pop_back();
-      const int y = q / width;
-      const int x = q % width;
-      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
-        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
-          const std::int32_t r = ny * width + nx;
-          if (map[r] != kCandidate) continue;
-          map[r] = kEdge;
-          stack.push_back(r);
-        }
+  struct Pixel {
+    int y;
+    int x;
+  };
+  std::vector<Pixel> stack;
+  const auto reach = [&](int y, int x) {
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+      std::uint8_t* row = map + static_cast<std::size_t>(ny) * static_cast<std::size_t>(width);
+      for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+        if (row[nx] != kCandidate) continue;
+        row[nx] = kReached;
+        stack.push_back({ny, nx});
+      }
+    }
+  };
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = map + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      if (row[x] != kEdge) continue;
+      reach(y, x);
+      while (!stack.empty()) {
+        const Pixel p = stack.back();
+        stack.pop_back();
+        reach(p.y, p.x);
       }
     }
   }
-  for (std::int32_t p = 0; p < n; ++p)
-    if (map[p] == kCandidate) map[p] = 0;
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  for (std::size_t p = 0; p < n; ++p) {
+    if (map[p] == kCandidate)
+      map[p] = 0;
+    else if (map[p] == kReached)
+      map[p] = kEdge;
+  }
 }
 
 }  // namespace
@@ -205,12 +220,9 @@ int canny(const std::uint8_t* luma, int width, int height, std::uint8_t** map) {
         const std::int16_t* dy = derivatives.dy(y);
         std::uint8_t* out = *map + static_cast<std::size_t>(y) * rowBytes;
         for (int x = 0; x < width; ++x) {
-          if (survived[x] == 0) {
-            out[x] = 0;
-            continue;
-          }
           const std::int32_t m = std::abs(std::int32_t{dx[x]}) + std::abs(std::int32_t{dy[x]});
-          out[x] = static_cast<float>(m) > high ? kEdge : kCandidate;
+          const std::uint8_t mark = static_cast<float>(m) > high ? kEdge : kCandidate;
+          out[x] = survived[x] != 0 ? mark : 0;
         }
       }
     }
