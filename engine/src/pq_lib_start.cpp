@@ -2,7 +2,6 @@
 
 #include "pq_idct_clip.h"
 #include "pq_log.h"
-#include "pq_quant_lookup.h"
 
 namespace {
 std::once_flag g_tables_once;
@@ -10,12 +9,9 @@ std::once_flag g_tables_once;
 
 extern "C" int pqlib_init(pqlib_log_fn log) {
   pq_log_store_callback(log);
-  // The tables never change, so building them once per process is enough and keeps
-  // concurrent runs from reading a table while it is being rewritten.
-  std::call_once(g_tables_once, [] {
-    pq_idct_init_clip();
-    pq_build_quant_lookup();
-  });
+  // The table never changes, so building it once per process is enough and keeps
+  // concurrent runs from reading it while it is being rewritten.
+  std::call_once(g_tables_once, pq_idct_init_clip);
   pqlib_message(128, "pqlib_init()\n");
   return 0;
 }

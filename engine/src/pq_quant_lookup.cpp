@@ -1,6 +1,11 @@
 #include "pq_quant_lookup.h"
 
 #include <cmath>
+#include <mutex>
+
+namespace {
+std::once_flag g_lookup_once;
+}
 
 int16_t pq_quant_lookup[2048][100];
 
@@ -17,3 +22,5 @@ extern "C" void pq_build_quant_lookup(void) {
     }
   }
 }
+
+extern "C" void pq_quant_lookup_ready(void) { std::call_once(g_lookup_once, pq_build_quant_lookup); }

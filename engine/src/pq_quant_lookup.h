@@ -14,10 +14,14 @@ enum {
   PQ_QUANT_LOOKUP_MAX_Q = 100
 };
 
-/* [x + 1024][q - 1]; built by library start, read-only afterwards. */
+/* [x + 1024][q - 1]; read-only once built. */
 extern int16_t pq_quant_lookup[2048][100];
 
 void pq_build_quant_lookup(void);
+
+/* Builds the lookup before its first reader, once per process; safe from any thread. Most runs
+ * never quantize through it, so its 400 KB are only made resident when needed. */
+void pq_quant_lookup_ready(void);
 
 /* The same rounding computed directly, for any x and q >= 1. */
 int pq_quant_divide(int x, int q);

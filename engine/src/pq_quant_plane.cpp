@@ -45,6 +45,7 @@ extern "C" int do_quant_plane(const int* qmatrix, void* /*unused*/, pq_dct_compo
   if (!comp->iqPlane || !comp->dctPlane || comp->width_in_blocks < 0 || comp->height_in_blocks < 0)
     return -1;
 
+  pq_quant_lookup_ready();
   const int64_t count = int64_t{comp->width_in_blocks} * comp->height_in_blocks * 64;
   const int16_t* src = comp->iqPlane;
   int16_t* dst = comp->dctPlane;

@@ -106,7 +106,11 @@ TEST(LibraryStart, NoCallbackMeansNoOutputAnywhere) {
 
 TEST(LibraryStart, BuildsTheTablesOnceEvenFromManyThreads) {
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([] { pqlib_init(nullptr); });
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([] {
+      pqlib_init(nullptr);
+      pq_quant_lookup_ready();
+    });
   for (auto& t : threads) t.join();
   EXPECT_EQ(pq_idct_clip[0], 0);
   EXPECT_EQ(pq_idct_clip[128], 1);

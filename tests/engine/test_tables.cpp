@@ -25,7 +25,7 @@ TEST(Crc32, KnownValuesAndChaining) {
 }
 
 TEST(QuantLookup, RoundsHalvesAwayFromZero) {
-  pqlib_init(nullptr);
+  pq_quant_lookup_ready();
   auto at = [](int x, int q) { return pq_quant_lookup[x - PQ_QUANT_LOOKUP_MIN_X][q - 1]; };
   EXPECT_EQ(at(150, 100), 2);
   EXPECT_EQ(at(-150, 100), -2);

@@ -41,7 +41,7 @@ Score::Score(const pqtrans_laq_opts& options, const ComponentSizes& sizes, doubl
 }
 
 int analysePicture(Score& score, std::span<const std::uint8_t> planeY, std::span<const std::uint8_t> planeCb,
-                   std::span<const std::uint8_t> planeCr) {
+                   std::span<const std::uint8_t> planeCr, const std::function<void()>& chromaRead) {
   Picture& picture = *score.picture;
   const std::size_t lumaPixels = static_cast<std::size_t>(std::max(picture.width(), 0)) *
                                  static_cast<std::size_t>(std::max(picture.height(), 0));
@@ -53,6 +53,7 @@ int analysePicture(Score& score, std::span<const std::uint8_t> planeY, std::span
   // Saturation needs both chroma planes.
   if (score.opts.op_lmc != 1 && !planeCb.empty() && !planeCr.empty())
     calcSaturationMes(score.saturation, picture, planeCb, planeCr);
+  if (chromaRead) chromaRead();
 
   for (const std::shared_ptr<Tile>& tile : picture.tileSet.tiles) {
     synthTileClassify(score.classifierHolder, *tile);

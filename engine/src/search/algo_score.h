@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -46,8 +47,9 @@ class Score {
 
 // Runs the picture and tile analyses once over the reconstructed planes.
 // planeY must hold imageWidth x imageHeight pixels; either chroma plane may
-// be empty. Returns 0.
+// be empty. chromaRead, when given, is called once the chroma planes are no
+// longer read, so that the caller may release them. Returns 0.
 int analysePicture(Score& score, std::span<const std::uint8_t> planeY, std::span<const std::uint8_t> planeCb,
-                   std::span<const std::uint8_t> planeCr);
+                   std::span<const std::uint8_t> planeCr, const std::function<void()>& chromaRead = {});
 
 }  // namespace Algo

@@ -117,7 +117,11 @@ int pqtrans_do_trs_laq(pqtrans_laq& laq, int* gfCopySrcToDst, int* gfSkipTransco
     return fail(laq);
   }
 
-  Algo::analysePicture(*laq.score, laq.planeY, laq.planeCb, laq.planeCr);
+  // Only the saturation measure reads the chroma planes; the edge map is made after it.
+  Algo::analysePicture(*laq.score, laq.planeY, laq.planeCb, laq.planeCr, [&laq] {
+    std::vector<std::uint8_t>().swap(laq.planeCb);
+    std::vector<std::uint8_t>().swap(laq.planeCr);
+  });
   std::vector<std::int16_t> diff(static_cast<std::size_t>(T) * static_cast<std::size_t>(T), 0);
 
   double imageMQF = 0.0;

@@ -1,9 +1,12 @@
 // Picture analysis: variance cells, saturation, smoothness and the edge map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "prim.h"
 #include "search/algo_analysis.h"
 #include "search/algo_score.h"
 #include "search/search_exceptions.h"
@@ -13,6 +16,7 @@ namespace {
 
 using namespace Algo;
 using searchtest::defaultOpts;
+using searchtest::nextRandom;
 using searchtest::Plane;
 
 TEST(SearchVariance, CellsHoldMeanAbsoluteDeviation) {
@@ -253,6 +257,56 @@ TEST(SearchEdge, StepGivesEdgesAlongItFlatGivesNone) {
   ASSERT_EQ(canny(flat.px.data(), w, h, &map), 0);
   for (int i = 0; i < w * h; ++i) ASSERT_EQ(map[i], 0);
   std::free(map);
+}
+
+// The detector run once over the whole picture, as the map is defined.
+std::vector<std::uint8_t> wholePictureCanny(const Plane& p) {
+  const PrimSize roi{p.w, p.h};
+  const int n = p.w * p.h;
+  int sizeX = 0, sizeY = 0, sizeCanny = 0;
+  prim_sobel_x_buffer_size(roi, prim_mask_3x3, prim_type_8u, prim_type_16s, 1, &sizeX);
+  prim_sobel_y_buffer_size(roi, prim_mask_3x3, prim_type_8u, prim_type_16s, 1, &sizeY);
+  prim_canny_buffer_size(roi, &sizeCanny);
+  std::vector<std::uint8_t> work(static_cast<std::size_t>(std::max({sizeX, sizeY, sizeCanny})));
+  std::vector<std::int16_t> dx(n), dy(n);
+  std::vector<std::int32_t> sq(n, 0);
+  prim_sobel_x_border_8u16s(p.px.data(), p.w, dx.data(), 2 * p.w, roi, prim_mask_3x3, prim_border_replicate, 0,
+                            work.data());
+  prim_sobel_y_border_8u16s(p.px.data(), p.w, dy.data(), 2 * p.w, roi, prim_mask_3x3, prim_border_replicate, 0,
+                            work.data());
+  prim_vec_add_product_16s32s(dx.data(), dx.data(), sq.data(), n, 0);
+  prim_vec_add_product_16s32s(dy.data(), dy.data(), sq.data(), n, 0);
+  std::int32_t largest = 0;
+  prim_vec_max_32s(sq.data(), n, &largest);
+  float low = 0.0f, high = 0.0f;
+  cannyThresholds(largest, &low, &high);
+  std::vector<std::uint8_t> map(static_cast<std::size_t>(n), 7);
+  EXPECT_EQ(prim_canny_16s8u(dx.data(), 2 * p.w, dy.data(), 2 * p.w, map.data(), p.w, roi, low, high, work.data()),
+            0);
+  return map;
+}
+
+TEST(SearchEdge, StripsGiveTheMapOfTheWholePicture) {
+  // Heights around the strip rows, with faint rings and noise so that weak edges reach strong
+  // ones across strip borders.
+  for (int h : {1, 2, 3, 63, 64, 65, 66, 130, 203}) {
+    for (int w : {1, 5, 37}) {
+      Plane p(w, h);
+      std::uint32_t state = static_cast<std::uint32_t>(w * 1000 + h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int ring = ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2)) / 97 % 3;
+          p.at(x, y) = static_cast<std::uint8_t>(60 + 40 * ring + x % 7 + nextRandom(state) % 24);
+        }
+      std::uint8_t* map = nullptr;
+      ASSERT_EQ(canny(p.px.data(), w, h, &map), 0);
+      const std::vector<std::uint8_t> expected = wholePictureCanny(p);
+      int differing = 0;
+      for (int i = 0; i < w * h; ++i) differing += map[i] != expected[static_cast<std::size_t>(i)];
+      EXPECT_EQ(differing, 0) << w << "x" << h;
+      std::free(map);
+    }
+  }
 }
 
 TEST(SearchEdge, ThresholdsFromTheLargestSquaredGradient) {
