@@ -209,7 +209,7 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
   std::uint8_t* out = laq.tileBuffer.data();
   std::int16_t block[64];
   pq_dct_component& comp = laq.components[0];
-  const TableDivisors divisors(m);
+  const BlockRequantizer requantizer(m);
   // The luma plane was made by this same transform from these same coefficients, unless it came
   // from a resize: a block the matrix leaves unchanged reconstructs to the plane's own pixels.
   const std::int64_t planeW = comp.width_in_pixels, planeH = comp.height_in_pixels;
@@ -238,12 +238,7 @@ void requantizeTile(pqtrans_laq& laq, const Tile& tile, const int m[64]) {
         c = comp.iqPlane + (static_cast<std::size_t>(br) * static_cast<std::size_t>(comp.width_in_blocks) +
                             static_cast<std::size_t>(bc)) * 64;
       }
-      zeroBlock(block);
-      bool unchanged = true;
-      forEachBit(nonZeroCoefficients(c), [&](int k) {
-        block[k] = toCoef(static_cast<std::int64_t>(m[k]) * divisors.entry[static_cast<std::size_t>(k)].quotient(c[k]));
-        unchanged &= block[k] == c[k];
-      });
+      const bool unchanged = requantizer.apply(c, block);
       const int tx0 = 8 * (bc - bc0);
       const int cols = std::min({8, w - tx0, imW - 8 * bc});
       if (unchanged && planeIsTransform) {

@@ -1,6 +1,7 @@
 // The search's integer shortcuts against the floating forms they replace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -40,6 +41,38 @@ TEST(SearchArithmetic, RoundingDivisorOutOfRangeEntries) {
   EXPECT_EQ(RoundingDivisor(2).quotient(-3), -2);
   EXPECT_EQ(RoundingDivisor(2).quotient(1), 1);
   EXPECT_EQ(RoundingDivisor(2).quotient(-1), -1);
+}
+
+TEST(SearchArithmetic, BlockRequantizerMatchesTheFloatingForm) {
+  std::mt19937 rng(9);
+  const auto expected = [](int c, int m) {
+    const double v = m * std::round(static_cast<double>(c) / m);
+    return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+  };
+  for (int t = 0; t < 400; ++t) {
+    int m[64];
+    for (int k = 0; k < 64; ++k) {
+      switch (t % 4) {
+        case 0: m[k] = 1 + static_cast<int>(rng() % 255); break;        // 8-bit tables
+        case 1: m[k] = 1 + static_cast<int>(rng() % 65535); break;      // 16-bit tables
+        case 2: m[k] = k % 2 ? 1 : 65535; break;                          // the extremes
+        default: m[k] = k == 5 ? 70000 : 1 + static_cast<int>(rng() % 4); break;  // past 16 bits
+      }
+    }
+    const BlockRequantizer requantizer(m);
+    for (int b = 0; b < 50; ++b) {
+      std::int16_t c[64], out[64];
+      for (int k = 0; k < 64; ++k) {
+        const unsigned pick = rng() % 8;
+        c[k] = pick < 3 ? 0 : pick == 3 ? (rng() % 2 ? INT16_MIN : INT16_MAX) : static_cast<std::int16_t>(rng());
+      }
+      if (b == 0) std::fill(std::begin(c) + 8, std::end(c), std::int16_t{0});  // empty rows
+      bool same = true;
+      for (int k = 0; k < 64; ++k) same &= expected(c[k], m[k]) == c[k];
+      ASSERT_EQ(requantizer.apply(c, out), same);
+      for (int k = 0; k < 64; ++k) ASSERT_EQ(out[k], expected(c[k], m[k])) << "c " << c[k] << " m " << m[k];
+    }
+  }
 }
 
 double floatingDeviation(const std::uint8_t* px, int step) {
