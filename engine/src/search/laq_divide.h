@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "search/laq_sparse.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,8 +85,7 @@ class BlockRequantizer {
 #endif
     bool unchanged = true;
     for (int k = 0; k < 64; ++k) {
-      const std::int64_t v = static_cast<std::int64_t>(m_[k]) * divisors_.entry[static_cast<std::size_t>(k)].quotient(c[k]);
-      out[k] = static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : (v > INT16_MAX ? INT16_MAX : v));
+      out[k] = toCoefficient(static_cast<std::int64_t>(m_[k]) * divisors_.entry[static_cast<std::size_t>(k)].quotient(c[k]));
       unchanged &= out[k] == c[k];
     }
     return unchanged;

@@ -27,10 +27,6 @@ namespace {
 
 inline double nearest(double x) { return std::round(x); }
 
-inline std::int16_t toCoef(std::int64_t x) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, INT16_MIN, INT16_MAX));
-}
-
 void logMatrix(const char* title, const int m[64]) {
   laqLog("%s", title);
   for (int r = 0; r < 8; ++r) {
@@ -46,14 +42,9 @@ int componentCount(const pqtrans_laq& laq) { return std::clamp(laq.dctHeader->nu
 // The per-block rule: a luma block with its own lower MQF keeps only what
 // its own matrix keeps, i.e. what does not round to 0 there (|c| / own < 1/2).
 inline void quantizeBlock(std::int16_t* out, const std::int16_t* in, const TableDivisors& f, const int* own) {
-  const std::uint64_t set = nonZeroCoefficients(in);
-  if (out != in) zeroBlock(out);
-  forEachBit(set, [&](int k) {
-    const int c = in[k];
-    if (own && 2 * std::abs(c) < own[k])
-      out[k] = 0;
-    else
-      out[k] = toCoef(f.entry[static_cast<std::size_t>(k)].quotient(c));
+  mapSetCoefficients(out, in, [&](int k, int c) -> std::int16_t {
+    if (own && 2 * std::abs(c) < own[k]) return 0;
+    return toCoefficient(f.entry[static_cast<std::size_t>(k)].quotient(c));
   });
 }
 

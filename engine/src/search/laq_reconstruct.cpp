@@ -14,8 +14,7 @@ constexpr int kMaxSearchComponents = 4;
 
 // A dequantized coefficient: a crafted table and coefficient cannot wrap it.
 inline std::int16_t dequantize(int coef, int step) {
-  const std::int64_t v = static_cast<std::int64_t>(coef) * step;
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, INT16_MIN, INT16_MAX));
+  return Algo::toCoefficient(static_cast<std::int64_t>(coef) * step);
 }
 
 // Smallest non-zero magnitude seen so far; 0 while none was seen.
@@ -56,11 +55,10 @@ void storeBlock(const PlaneTarget& t, std::int64_t br, std::int64_t bc, const st
 
 // Dequantizes a block in place and notes its smallest magnitude; zeros stay zero and are not noted.
 inline void dequantizeBlock(std::int16_t* out, const std::int16_t* in, const int* step, int& smallest) {
-  const std::uint64_t set = Algo::nonZeroCoefficients(in);
-  if (out != in) Algo::zeroBlock(out);
-  Algo::forEachBit(set, [&](int k) {
-    out[k] = dequantize(in[k], step[k]);
-    noteMagnitude(out[k], smallest);
+  Algo::mapSetCoefficients(out, in, [&](int k, int c) {
+    const std::int16_t v = dequantize(c, step[k]);
+    noteMagnitude(v, smallest);
+    return v;
   });
 }
 

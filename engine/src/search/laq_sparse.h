@@ -37,6 +37,11 @@ inline void zeroBlock(std::int16_t* c) {
 #endif
 }
 
+// A coefficient value held to the 16 bits a block stores.
+inline std::int16_t toCoefficient(std::int64_t v) {
+  return static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : (v > INT16_MAX ? INT16_MAX : v));
+}
+
 // Calls f(k) for every set bit k, lowest first.
 template <class F>
 inline void forEachBit(std::uint64_t bits, F&& f) {
@@ -44,6 +49,14 @@ inline void forEachBit(std::uint64_t bits, F&& f) {
     f(__builtin_ctzll(bits));
     bits &= bits - 1;
   }
+}
+
+// out[k] = f(k, in[k]) for every set coefficient of in; every other one of out is zero. out may be in.
+template <class F>
+inline void mapSetCoefficients(std::int16_t* out, const std::int16_t* in, F&& f) {
+  const std::uint64_t set = nonZeroCoefficients(in);
+  if (out != in) zeroBlock(out);
+  forEachBit(set, [&](int k) { out[k] = f(k, in[k]); });
 }
 
 }  // namespace Algo
