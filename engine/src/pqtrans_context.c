@@ -176,9 +176,9 @@ void pqtrans_free(pqtrans *ctx) {
   free(ctx);
 }
 
-int pqtrans_run_trapped(pqtrans *ctx, int (*step)(pqtrans *)) {
+int pqtrans_run_trapped_with(pqtrans *ctx, int (*step)(pqtrans *, void *), void *arg) {
   if (!ctx || !step) return -1;
-  if (ctx->inErrorTrap) return step(ctx);
+  if (ctx->inErrorTrap) return step(ctx, arg);
   ctx->inErrorTrap = 1;
   if (setjmp(ctx->jerr.jump)) {
     pqlib_message(16, "Failed to decode or to encode the file: %d\n", ctx->jerr.pub.msg_code);
@@ -186,9 +186,21 @@ int pqtrans_run_trapped(pqtrans *ctx, int (*step)(pqtrans *)) {
     ctx->inErrorTrap = 0;
     return -1;
   }
-  const int r = step(ctx);
+  const int r = step(ctx, arg);
   ctx->inErrorTrap = 0;
   return r;
+}
+
+struct plain_step {
+  int (*fn)(pqtrans *);
+};
+
+static int run_plain_step(pqtrans *ctx, void *arg) { return ((const struct plain_step *)arg)->fn(ctx); }
+
+int pqtrans_run_trapped(pqtrans *ctx, int (*step)(pqtrans *)) {
+  if (!step) return -1;
+  struct plain_step plain = {step};
+  return pqtrans_run_trapped_with(ctx, run_plain_step, &plain);
 }
 
 void pqtrans_set_progress(pqtrans *ctx, double a, double b) {

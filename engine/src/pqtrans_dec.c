@@ -224,6 +224,16 @@ static int pqtrans_session_steps(pqtrans *ctx, uint8_t *planes[3], uint32_t size
   return pqtrans_reconstruct_planes(ctx, planes, sizes) != 0 ? -1 : 0;
 }
 
+struct session_planes {
+  uint8_t **planes;
+  uint32_t *sizes;
+};
+
+static int run_session_steps(pqtrans *ctx, void *arg) {
+  const struct session_planes *out = (const struct session_planes *)arg;
+  return pqtrans_session_steps(ctx, out->planes, out->sizes);
+}
+
 int pqtrans_decode_for_session(pqtrans *ctx, uint8_t *planes[3], uint32_t sizes[3]) {
   if (!ctx || !ctx->opts || ctx->initState != 2 || ctx->inErrorTrap) return -1;
   ctx->iterateAgain = 0;
@@ -231,14 +241,6 @@ int pqtrans_decode_for_session(pqtrans *ctx, uint8_t *planes[3], uint32_t sizes[
   ctx->gfCopySrcToDst = 0;
   ctx->stage = STATE_DEC;
   /* Called outside a pass: the codec's error exit needs a trap of its own. */
-  ctx->inErrorTrap = 1;
-  if (setjmp(ctx->jerr.jump)) {
-    pqlib_message(16, "Failed to decode or to encode the file: %d\n", ctx->jerr.pub.msg_code);
-    pqtrans_set_codec_error(ctx);
-    ctx->inErrorTrap = 0;
-    return -1;
-  }
-  const int r = pqtrans_session_steps(ctx, planes, sizes);
-  ctx->inErrorTrap = 0;
-  return r;
+  struct session_planes out = {planes, sizes};
+  return pqtrans_run_trapped_with(ctx, run_session_steps, &out);
 }

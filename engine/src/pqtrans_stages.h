@@ -24,6 +24,8 @@ void pqtrans_set_codec_error(pqtrans* ctx);
 /* Runs one step under a codec error trap unless one is armed already; a codec
  * error gives -1 with error 24 or 42. */
 int pqtrans_run_trapped(pqtrans* ctx, int (*step)(pqtrans*));
+/* The same for a step that takes an argument of its own. */
+int pqtrans_run_trapped_with(pqtrans* ctx, int (*step)(pqtrans*, void*), void* arg);
 /* The MQF-iteration rule applied at the end of a pass that wrote an output. */
 void pqtrans_mqf_iterate(pqtrans* ctx);
 
