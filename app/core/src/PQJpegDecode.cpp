@@ -28,9 +28,9 @@ void arm(jpeg_decompress_struct* cinfo, TrapErrorManager* manager) {
   manager->pub.output_message = quiet_output;
 }
 
-}  // namespace
-
-int pq_jpeg_header_size_file(std::FILE* file, uint32_t* width, uint32_t* height) {
+// The frame size from a header read through the source set_source installs.
+template <class SetSource>
+int read_header_size(SetSource set_source, uint32_t* width, uint32_t* height) {
   jpeg_decompress_struct cinfo;
   TrapErrorManager manager;
   arm(&cinfo, &manager);
@@ -39,7 +39,7 @@ int pq_jpeg_header_size_file(std::FILE* file, uint32_t* width, uint32_t* height)
     return -1;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
+  set_source(&cinfo);
   jpeg_read_header(&cinfo, TRUE);
   *width = cinfo.image_width;
   *height = cinfo.image_height;
@@ -47,22 +47,17 @@ int pq_jpeg_header_size_file(std::FILE* file, uint32_t* width, uint32_t* height)
   return 0;
 }
 
+}  // namespace
+
+int pq_jpeg_header_size_file(std::FILE* file, uint32_t* width, uint32_t* height) {
+  return read_header_size([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, width, height);
+}
+
 int pq_jpeg_header_size_memory(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
   if (data == nullptr || size == 0) return -1;
-  jpeg_decompress_struct cinfo;
-  TrapErrorManager manager;
-  arm(&cinfo, &manager);
-  if (setjmp(manager.trap)) {
-    jpeg_destroy_decompress(&cinfo);
-    return -1;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
-  *width = cinfo.image_width;
-  *height = cinfo.image_height;
-  jpeg_destroy_decompress(&cinfo);
-  return 0;
+  return read_header_size(
+      [data, size](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); }, width,
+      height);
 }
 
 int pq_jpeg_decode_argb(const uint8_t* data, size_t size, uint32_t min_width, uint32_t min_height,
