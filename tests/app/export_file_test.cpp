@@ -72,12 +72,7 @@ TEST_F(ExportFileTest, ThePhotoIsFlushedBeforeItGetsItsNameAndTheFolderAfter) {
   using pq::fs::Call;
   const std::vector<Call> expected = {Call::OpenAt, Call::Write, Call::Fsync, Call::Close, Call::RenameAtNoReplace,
                                       Call::Fsync};
-  auto at = probe.calls.begin();
-  for (const Call call : expected) {
-    at = std::find(at, probe.calls.end(), call);
-    ASSERT_NE(at, probe.calls.end()) << pq::fs::call_name(call) << " missing or out of order";
-    ++at;
-  }
+  ASSERT_TRUE(probe.includesInOrder(expected));
 }
 
 TEST_F(ExportFileTest, AFolderThatCannotBeMadeIsCode9WithThePosixError) {

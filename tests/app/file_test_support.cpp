@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,16 @@ PQFileIdentity identity_of(const std::string& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return pq_file_identity(info);
+}
+
+::testing::AssertionResult CallScript::includesInOrder(const std::vector<pq::fs::Call>& expected) const {
+  auto at = calls.begin();
+  for (const pq::fs::Call call : expected) {
+    at = std::find(at, calls.end(), call);
+    if (at == calls.end()) return ::testing::AssertionFailure() << pq::fs::call_name(call) << " missing or out of order";
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 pq::fs::FaultHook CallScript::hook() {

@@ -73,6 +73,8 @@ struct CallScript {
   int failAt = -1;
   int error = EIO;
   pq::fs::FaultHook hook();
+  // Whether the calls recorded include `expected` in this order (others may come between).
+  ::testing::AssertionResult includesInOrder(const std::vector<pq::fs::Call>& expected) const;
 };
 
 // Sets a file's inode flags (immutable, append-only); false where that is not allowed.

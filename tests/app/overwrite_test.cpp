@@ -51,12 +51,7 @@ TEST_F(OverwriteTest, TheTemporaryFileIsFlushedBeforeTheRenameAndTheFolderAfter)
   using pq::fs::Call;
   const std::vector<Call> expected = {Call::OpenAt, Call::Write, Call::Fchown, Call::Fchmod, Call::Fsync,
                                       Call::Close,  Call::FstatAt, Call::RenameAt, Call::Fsync};
-  auto at = probe.calls.begin();
-  for (const Call call : expected) {
-    at = std::find(at, probe.calls.end(), call);
-    ASSERT_NE(at, probe.calls.end()) << pq::fs::call_name(call) << " missing or out of order";
-    ++at;
-  }
+  ASSERT_TRUE(probe.includesInOrder(expected));
 }
 
 TEST_F(OverwriteTest, TemporaryNameSkipsTakenNames) {
