@@ -23,13 +23,10 @@ std::uint8_t saturationClass(double ymin, double cb, double cr, double yii) {
   const double g = cr * -0.002800533943458 + cb * -0.00134955167908 + l + 0.529135916873575;
   const double b = cr * 1.593326e-09 + cb * 0.006949019866956 + l - 0.886000236185939;
   const double mx = std::min(std::max({r, g, b}), 1.0);
+  const double mn = std::max(std::min({r, g, b}), 0.0);
   // Both classes need a saturation above 0.99; a floor above 2% of the top is far from it.
-  if (mx > 0.0 && std::max(std::min({r, g, b}), 0.0) > 0.02 * mx) return 0;
-  double s = 0.0;
-  if (mx != 0.0) {
-    const double mn = std::max(std::min({r, g, b}), 0.0);
-    s = (mx - mn) / mx;
-  }
+  if (mx > 0.0 && mn > 0.02 * mx) return 0;
+  const double s = mx != 0.0 ? (mx - mn) / mx : 0.0;
   if (s > 0.99 && ymin >= yii) return 2;
   if (s > 0.99999 && ymin < yii) return 1;
   return 0;

@@ -4,8 +4,10 @@
 // coefficient and every entry (checked exhaustively for entries up to 70000).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "search/laq_sparse.h"
 
@@ -62,20 +64,19 @@ struct TableDivisors {
 // quotient on its side (checked exhaustively for every entry and every magnitude up to 32768).
 class BlockRequantizer {
  public:
-  explicit BlockRequantizer(const int m[64]) : divisors_(m) {
-    vector_ = true;
-    for (int k = 0; k < 64; ++k) {
-      m_[k] = m[k];
-      if (m[k] < 1 || m[k] > 65535) vector_ = false;
-    }
+  explicit BlockRequantizer(const int m[64]) {
 #if defined(__SSE2__)
-    for (int k = 0; k < 64; ++k) {
-      inverse_[k] = vector_ ? 1.0f / static_cast<float>(m[k]) : 0.0f;
-      step16_[k] = static_cast<std::uint16_t>(vector_ ? m[k] : 0);
+    vector_ = std::all_of(m, m + 64, [](int v) { return v >= 1 && v <= 65535; });
+    if (vector_) {
+      for (int k = 0; k < 64; ++k) {
+        inverse_[k] = 1.0f / static_cast<float>(m[k]);
+        step16_[k] = static_cast<std::uint16_t>(m[k]);
+      }
+      return;
     }
-#else
-    vector_ = false;
 #endif
+    scalar_.emplace(m);
+    std::copy(m, m + 64, m_);
   }
 
   // Writes the block to out; true when it equals the input.
@@ -85,7 +86,7 @@ class BlockRequantizer {
 #endif
     bool unchanged = true;
     for (int k = 0; k < 64; ++k) {
-      out[k] = toCoefficient(static_cast<std::int64_t>(m_[k]) * divisors_.entry[static_cast<std::size_t>(k)].quotient(c[k]));
+      out[k] = toCoefficient(static_cast<std::int64_t>(m_[k]) * scalar_->entry[static_cast<std::size_t>(k)].quotient(c[k]));
       unchanged &= out[k] == c[k];
     }
     return unchanged;
@@ -131,7 +132,7 @@ class BlockRequantizer {
   alignas(16) float inverse_[64];
   alignas(16) std::uint16_t step16_[64];
 #endif
-  TableDivisors divisors_;
+  std::optional<TableDivisors> scalar_;  // tables the vector form cannot take
   int m_[64];
   bool vector_ = false;
 };
