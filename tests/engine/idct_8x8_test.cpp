@@ -122,7 +122,7 @@ class VectorMatchesScalar : public testing::Test {
   }
 };
 
-#define EXPECT_SAME(block)              \
+#define ASSERT_SAME(block)              \
   do {                                  \
     std::string why_;                   \
     ASSERT_TRUE(same(block, &why_)) << why_; \
@@ -162,7 +162,7 @@ TEST_F(VectorMatchesScalar, RealisticBlocks) {
       const double coef = unit(rng) * act / (1 + k / 8 + k % 8);
       b[k] = static_cast<int16_t>(step * std::lround(coef / step));
     }
-    EXPECT_SAME(b);
+    ASSERT_SAME(b);
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(VectorMatchesScalar, HostileBlocks) {
     if (trial % 5 == 4)
       for (int i = 1; i < 64; i++)
         if (trial % 2 ? i / 8 != line : i % 8 != line) b[i] = 0;
-    EXPECT_SAME(b);
+    ASSERT_SAME(b);
   }
 }
 
@@ -210,15 +210,15 @@ TEST_F(VectorMatchesScalar, ExtremeSignPatterns) {
         by_row[8 * r + c] = pr ? 32767 : -32768;
         both[8 * r + c] = (pc != pr) ? 32767 : -32768;
       }
-    EXPECT_SAME(by_col);
-    EXPECT_SAME(by_row);
-    EXPECT_SAME(both);
+    ASSERT_SAME(by_col);
+    ASSERT_SAME(by_row);
+    ASSERT_SAME(both);
   }
   std::mt19937 rng(7);
   for (int trial = 0; trial < 20000; trial++) {
     Block b{};
     for (auto& v : b) v = (rng() & 1) ? 32767 : -32768;
-    EXPECT_SAME(b);
+    ASSERT_SAME(b);
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(VectorMatchesScalar, ExtremeSignPatterns) {
 // position, with values around the points where row results leave int16 (4096)
 // and where the 181 products leave 32 bits (1131 in an odd position).
 TEST_F(VectorMatchesScalar, SingleCoefficients) {
-  EXPECT_SAME(Block{});
+  ASSERT_SAME(Block{});
   std::vector<int> values;
   for (int v : {1, 2, 255, 256, 1129, 1130, 1131, 1132, 4095, 4096, 4097, 8191, 8192, 16383,
                 16384, 32767}) {
@@ -240,7 +240,7 @@ TEST_F(VectorMatchesScalar, SingleCoefficients) {
         Block b{};
         b[0] = static_cast<int16_t>(dc);
         b[pos] = static_cast<int16_t>(v);
-        EXPECT_SAME(b);
+        ASSERT_SAME(b);
       }
 }
 
