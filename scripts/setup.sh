@@ -15,6 +15,8 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
+  # desktop program
+  qt6-base-dev
   # test-only helpers
   libcpp-httplib-dev qemu-user clang libclang-rt-14-dev
 )
