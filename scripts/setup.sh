@@ -15,15 +15,19 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
+  # desktop program
+  qt6-base-dev
   # test-only helpers
   libcpp-httplib-dev qemu-user clang libclang-rt-14-dev
 )
 
 # Only for the tests: the emulated AVX-512 machine that runs level 4 where the
-# processor lacks it (tests/primitives/level4/run_level4.sh). Its kernel is
-# fetched by that script with apt-get download and never installed.
+# processor lacks it (tests/primitives/level4/run_level4.sh; its kernel is
+# fetched by that script with apt-get download and never installed), and the
+# checker of the desktop entry.
 test_packages=(
   bochs bochs-term bochsbios vgabios grub-pc-bin xorriso mtools cpio
+  desktop-file-utils
 )
 
 for arg in "$@"; do

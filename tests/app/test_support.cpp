@@ -22,6 +22,8 @@ void TempHomeTest::SetUp() {
   setenv("HOME", (root_ + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
   pq::UserDefaults::resetStandard();
   pq::set_error_sink(nullptr);
 }

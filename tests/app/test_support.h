@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Points HOME and the XDG folders at a fresh temporary folder for one test,
+// Points HOME and the XDG folders (config, data, state, runtime) at a fresh temporary folder for one test,
 // and drops the standard settings store so it is loaded from there.
 class TempHomeTest : public ::testing::Test {
  protected:
@@ -17,6 +17,8 @@ class TempHomeTest : public ::testing::Test {
   std::string settingsFile() const { return configFolder() + "/settings.json"; }
   std::string dataFolder() const { return root_ + "/data/pressola"; }
   std::string logFile() const { return dataFolder() + "/Logs/Log.txt"; }
+  std::string stateFolder() const { return root_ + "/state/pressola"; }
+  std::string runtimeFolder() const { return root_ + "/runtime/pressola"; }
 
  private:
   std::string root_;

@@ -48,6 +48,17 @@ std::string configuration_path() {
   return base.empty() ? base : base + "/pressola";
 }
 
+std::string state_path() {
+  const std::string base = xdg_folder("XDG_STATE_HOME", ".local/state");
+  return base.empty() ? base : base + "/pressola";
+}
+
+std::string runtime_path() {
+  if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && value[0] == '/')
+    return std::string(value) + "/pressola";
+  return {};
+}
+
 bool make_private_folders(const std::string& path) {
   if (path.empty()) return false;
   if (is_folder(path)) return true;
