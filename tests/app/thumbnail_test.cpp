@@ -16,6 +16,14 @@ TEST(ThumbnailSize, LimitedToTheSurfaceWithItsFrame) {
       {{570, 370}, {570, 370}},  // exactly the surface with the frame
       {{800, 1200}, {239, 239.0 * 1200 / 800}},
       {{6000, 100}, {570, 570.0 * 100 / 6000}},
+      {{2, 382}, {1, 191}},  // the width just reaches a point: the width rule holds
+      // Too tall for the width rule: limited by the height instead.
+      {{2, 383}, {370.0 * 2 / 383, 370}},
+      {{100, 6000}, {370.0 * 100 / 6000, 370}},
+      // A side below a point is raised to one.
+      {{1, 400}, {1, 370}},
+      {{2, 60000}, {1, 370}},
+      {{60000, 2}, {570, 1}},
   };
   for (const auto& c : cases) {
     const PQSize limited = calculateLimitedImageSize(c.size, pq_max_image_layer_size());
@@ -44,6 +52,18 @@ TEST(ThumbnailImage, DecodedIntoAPremultipliedBitmapOfSizeTimesScale) {
   for (size_t i = 0; i < image->pixels.size(); i += 4) {
     ASSERT_EQ(image->pixels[i], 255) << "opaque, alpha first";
   }
+}
+
+TEST(ThumbnailImage, AVeryTallPhotoGetsOne) {
+  pqtest::JpegParams params;
+  params.width = 100;
+  params.height = 6000;
+  const auto jpeg = pqtest::make_jpeg(params);
+  ASSERT_FALSE(jpeg.empty());
+  const auto image = resizedImageWithSize(jpeg, calculateLimitedImageSize({100, 6000}, pq_max_image_layer_size()), 2.0);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth, 12);
+  EXPECT_EQ(image->pixelHeight, 740);
 }
 
 TEST(ThumbnailImage, BadDataGivesNoImage) {
