@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,36 +35,34 @@ TEST(ThumbnailSize, LimitedToTheSurfaceWithItsFrame) {
 }
 
 TEST(ThumbnailImage, DecodedIntoAPremultipliedBitmapOfSizeTimesScale) {
-  pqtest::JpegParams params;
-  params.width = 1200;
-  params.height = 800;
-  const auto jpeg = pqtest::make_jpeg(params);
-  ASSERT_FALSE(jpeg.empty());
-  const auto size = pq_jpeg_data_size(jpeg);
-  ASSERT_TRUE(size);
-  EXPECT_EQ(*size, (PQSize{1200, 800}));
-  const PQSize limited = calculateLimitedImageSize(*size, pq_max_image_layer_size());
-  const auto image = resizedImageWithSize(jpeg, limited, 2.0);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->pixelWidth, 1124);
-  EXPECT_EQ(image->pixelHeight, 749);
-  EXPECT_EQ(image->size, limited);
-  ASSERT_EQ(image->pixels.size(), 1124u * 749u * 4u);
-  for (size_t i = 0; i < image->pixels.size(); i += 4) {
-    ASSERT_EQ(image->pixels[i], 255) << "opaque, alpha first";
+  const struct {
+    int width, height;
+    int64_t pixelWidth, pixelHeight;
+  } cases[] = {
+      {1200, 800, 1124, 749},
+      {100, 6000, 12, 740},  // very tall: limited by its height
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    pqtest::JpegParams params;
+    params.width = c.width;
+    params.height = c.height;
+    const auto jpeg = pqtest::make_jpeg(params);
+    ASSERT_FALSE(jpeg.empty());
+    const auto size = pq_jpeg_data_size(jpeg);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, (PQSize{static_cast<double>(c.width), static_cast<double>(c.height)}));
+    const PQSize limited = calculateLimitedImageSize(*size, pq_max_image_layer_size());
+    const auto image = resizedImageWithSize(jpeg, limited, 2.0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth, c.pixelWidth);
+    EXPECT_EQ(image->pixelHeight, c.pixelHeight);
+    EXPECT_EQ(image->size, limited);
+    ASSERT_EQ(image->pixels.size(), static_cast<size_t>(c.pixelWidth * c.pixelHeight * 4));
+    for (size_t i = 0; i < image->pixels.size(); i += 4) {
+      ASSERT_EQ(image->pixels[i], 255) << "opaque, alpha first";
+    }
   }
-}
-
-TEST(ThumbnailImage, AVeryTallPhotoGetsOne) {
-  pqtest::JpegParams params;
-  params.width = 100;
-  params.height = 6000;
-  const auto jpeg = pqtest::make_jpeg(params);
-  ASSERT_FALSE(jpeg.empty());
-  const auto image = resizedImageWithSize(jpeg, calculateLimitedImageSize({100, 6000}, pq_max_image_layer_size()), 2.0);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->pixelWidth, 12);
-  EXPECT_EQ(image->pixelHeight, 740);
 }
 
 TEST(ThumbnailImage, BadDataGivesNoImage) {
