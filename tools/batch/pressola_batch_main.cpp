@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
   core.resignClient(&report);
   monitor.resignClient(&report);
   report.printSummary(*job);
-  PQScoreKeeper::sharedScoreKeeper()->saveScore();
+  // A batch run is no launch of the application: only its savings are kept.
+  PQScoreKeeper::sharedScoreKeeper()->saveTotals();
   std::fflush(stdout);
   if (interrupted->load() || job->operationResult() == PQJobResultAborted) return kExitInterrupted;
   return report.sawError() ? 1 : 0;
