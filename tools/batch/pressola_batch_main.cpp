@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
     return kExitRefused;
   }
   executor->run();
+  // The loop stops when the job closes, while the scanner's thread is still
+  // finishing the run (session event, clients): let it end before anything it
+  // uses goes away.
+  core.waitUntilIdle();
 
   core.resignClient(&report);
   monitor.resignClient(&report);
