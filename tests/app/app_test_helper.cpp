@@ -3,6 +3,7 @@
 //   set KEY JSON       stores the value
 //   launch IN OUT SAVE starts like a program, prints the score keeper's
 //                      launch count and totals, adds IN/OUT, saves when SAVE is 1
+//   fill PREFIX N      stores PREFIX0 = 0 ... PREFIX<N-1> = N-1, one save each
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     if (std::string(argv[4]) == "1") keeper->saveScore();
     return 0;
   }
-  std::fprintf(stderr, "usage: %s get KEY | set KEY JSON | launch IN OUT SAVE\n", argv[0]);
+  if (command == "fill" && argc == 4) {
+    const auto store = pq::UserDefaults::standard();
+    const long count = std::strtol(argv[3], nullptr, 10);
+    for (long i = 0; i < count; ++i) store->setInteger(argv[2] + std::to_string(i), i);
+    return store->lastSaveSucceeded() ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: %s get KEY | set KEY JSON | launch IN OUT SAVE | fill PREFIX N\n", argv[0]);
   return 2;
 }

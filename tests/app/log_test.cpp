@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -9,6 +11,7 @@
 
 #include "pqcore/PQLog.h"
 #include "pqcore/PQUserDefaults.h"
+#include "pqplatform/file_system.h"
 #include "pqplatform/reference_time.h"
 #include "pqplatform/user_defaults.h"
 #include "test_support.h"
@@ -165,6 +168,80 @@ TEST_F(LogTest, AnUnusableLogFolderDropsTheLineQuietly) {
   pq_log(PQLogLevelError, "lost");  // must neither throw nor crash
   pq_clear_log();
   EXPECT_EQ(pq_open_log_for_writing(pq_log_file_path()), -1);
+}
+
+class LogCopyTest : public LogTest {
+ protected:
+  std::string chosen() const { return root() + "/Pressola_log.txt"; }
+  void TearDown() override {
+    pq::fs::set_fault_hook(nullptr);
+    LogTest::TearDown();
+  }
+};
+
+TEST_F(LogCopyTest, TheCopyEqualsTheLogAndReplacesAnOlderFileWhole) {
+  pq_log(PQLogLevelError, "first");
+  pq_log(PQLogLevelDebug, "second");
+  write_file(chosen(), std::string(5000, 'x'));  // longer than the log: nothing of it may stay
+  std::string reason = "unset";
+  ASSERT_TRUE(pq_save_log_copy(chosen(), &reason));
+  EXPECT_EQ(read_file(chosen()), read_file(logFile()));
+  EXPECT_EQ(lines_of(read_file(chosen())).size(), 2u);
+  EXPECT_EQ(file_mode(chosen()), 0600u);  // it lists the user's photos
+  EXPECT_EQ(reason, "unset");
+}
+
+TEST_F(LogCopyTest, AMissingLogSavesAnEmptyFile) {
+  write_file(chosen(), "older");
+  ASSERT_FALSE(file_exists(logFile()));
+  ASSERT_TRUE(pq_save_log_copy(chosen(), nullptr));
+  EXPECT_TRUE(file_exists(chosen()));
+  EXPECT_EQ(read_file(chosen()), "");
+}
+
+TEST_F(LogCopyTest, TheLogItselfChosenIsLeftAsItIs) {
+  pq_log(PQLogLevelError, "keep me");
+  const std::string before = read_file(logFile());
+  const auto logInode = [&] {
+    struct stat info {};
+    ::stat(logFile().c_str(), &info);
+    return info.st_ino;
+  };
+  const auto inode = logInode();
+  const std::string hardLink = dataFolder() + "/Logs/another-name.txt";
+  std::filesystem::create_hard_link(logFile(), hardLink);
+  for (const std::string& destination : {logFile(), dataFolder() + "/Logs/../Logs/Log.txt", hardLink}) {
+    std::string reason;
+    EXPECT_TRUE(pq_save_log_copy(destination, &reason)) << destination << ": " << reason;
+    EXPECT_EQ(read_file(logFile()), before) << destination;
+    EXPECT_EQ(logInode(), inode) << destination << " was replaced";
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder() + "/Logs"))
+    EXPECT_EQ(entry.path().extension(), ".txt") << entry.path() << " left behind";
+}
+
+TEST_F(LogCopyTest, ALinkToTheLogIsReplacedByACopyNeverWrittenThrough) {
+  pq_log(PQLogLevelError, "the log");
+  const std::string before = read_file(logFile());
+  std::filesystem::create_symlink(logFile(), chosen());
+  ASSERT_TRUE(pq_save_log_copy(chosen(), nullptr));
+  EXPECT_FALSE(std::filesystem::is_symlink(chosen()));
+  EXPECT_EQ(read_file(chosen()), before);
+  EXPECT_EQ(read_file(logFile()), before);
+}
+
+TEST_F(LogCopyTest, AFailedWriteAnswersFalseWithTheReasonAndKeepsTheOldFile) {
+  pq_log(PQLogLevelError, "line");
+  write_file(chosen(), "the user's older file");
+  std::string reason;
+  {
+    pq::fs::ScopedFaultHook hook([](pq::fs::Call call) { return call == pq::fs::Call::Write ? ENOSPC : 0; });
+    EXPECT_FALSE(pq_save_log_copy(chosen(), &reason));
+  }
+  EXPECT_EQ(reason, "No space left on device");
+  EXPECT_EQ(read_file(chosen()), "the user's older file");
+  for (const auto& entry : std::filesystem::directory_iterator(root()))
+    EXPECT_NE(entry.path().extension(), ".pressola") << entry.path() << " left behind";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "pqcore/PQScoreKeeper.h"
 #include "pqcore/PQUserDefaults.h"
+#include "pqplatform/user_defaults.h"
 #include "test_support.h"
 
 namespace {
@@ -115,6 +116,32 @@ TEST_F(ScoreKeeperTest, LaunchCountAndTotalsCarryAcrossASaveAndANewProcess) {
   // The launch above ended without saving: neither it nor its bytes were kept.
   EXPECT_EQ(run_helper({"launch", "0", "0", "1"}), "launch=2 in=1000 out=400\n");
   EXPECT_EQ(run_helper({"launch", "0", "0", "0"}), "launch=3 in=1000 out=400\n");
+}
+
+// Two keepers stand for two programs that ran at the same time on one settings file.
+TEST_F(ScoreKeeperTest, TotalsOfTwoKeepersAddUp) {
+  PQUserDefaults::setDefaultsObject(1000, PQScoreKeeper::kTotalInputKey);
+  PQUserDefaults::setDefaultsObject(400, PQScoreKeeper::kTotalOutputKey);
+  PQUserDefaults::setDefaultsObject(3, PQScoreKeeper::kLaunchCountKey);
+  PQScoreKeeper desktop, batch;
+  desktop.addInputBytes(100, 50);
+  batch.addInputBytes(10, 5);
+  batch.saveTotals();
+  desktop.saveScore();
+  desktop.saveScore();  // nothing new since the last save: nothing added twice
+  const auto stored = [](const char* key) { return pq::UserDefaults::standard()->unsignedForKey(key); };
+  EXPECT_EQ(stored(PQScoreKeeper::kTotalInputKey), 1110u);
+  EXPECT_EQ(stored(PQScoreKeeper::kTotalOutputKey), 455u);
+  EXPECT_EQ(stored(PQScoreKeeper::kLaunchCountKey), 4u);  // the batch run is no launch
+
+  // Another process saving between this one's start and its save.
+  EXPECT_EQ(run_helper({"launch", "7", "2", "1"}), "launch=5 in=1110 out=455\n");
+  desktop.addInputBytes(1, 1);
+  desktop.saveScore();
+  pq::UserDefaults reread(settingsFile());
+  EXPECT_EQ(reread.unsignedForKey(PQScoreKeeper::kTotalInputKey), 1118u);
+  EXPECT_EQ(reread.unsignedForKey(PQScoreKeeper::kTotalOutputKey), 458u);
+  EXPECT_EQ(reread.unsignedForKey(PQScoreKeeper::kLaunchCountKey), 5u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,14 @@ TEST(ThumbnailSize, LimitedToTheSurfaceWithItsFrame) {
       {{570, 370}, {570, 370}},  // exactly the surface with the frame
       {{800, 1200}, {239, 239.0 * 1200 / 800}},
       {{6000, 100}, {570, 570.0 * 100 / 6000}},
+      {{2, 382}, {1, 191}},  // the width just reaches a point: the width rule holds
+      // Too tall for the width rule: limited by the height instead.
+      {{2, 383}, {370.0 * 2 / 383, 370}},
+      {{100, 6000}, {370.0 * 100 / 6000, 370}},
+      // A side below a point is raised to one.
+      {{1, 400}, {1, 370}},
+      {{2, 60000}, {1, 370}},
+      {{60000, 2}, {570, 1}},
   };
   for (const auto& c : cases) {
     const PQSize limited = calculateLimitedImageSize(c.size, pq_max_image_layer_size());
@@ -26,23 +35,33 @@ TEST(ThumbnailSize, LimitedToTheSurfaceWithItsFrame) {
 }
 
 TEST(ThumbnailImage, DecodedIntoAPremultipliedBitmapOfSizeTimesScale) {
-  pqtest::JpegParams params;
-  params.width = 1200;
-  params.height = 800;
-  const auto jpeg = pqtest::make_jpeg(params);
-  ASSERT_FALSE(jpeg.empty());
-  const auto size = pq_jpeg_data_size(jpeg);
-  ASSERT_TRUE(size);
-  EXPECT_EQ(*size, (PQSize{1200, 800}));
-  const PQSize limited = calculateLimitedImageSize(*size, pq_max_image_layer_size());
-  const auto image = resizedImageWithSize(jpeg, limited, 2.0);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->pixelWidth, 1124);
-  EXPECT_EQ(image->pixelHeight, 749);
-  EXPECT_EQ(image->size, limited);
-  ASSERT_EQ(image->pixels.size(), 1124u * 749u * 4u);
-  for (size_t i = 0; i < image->pixels.size(); i += 4) {
-    ASSERT_EQ(image->pixels[i], 255) << "opaque, alpha first";
+  const struct {
+    int width, height;
+    int64_t pixelWidth, pixelHeight;
+  } cases[] = {
+      {1200, 800, 1124, 749},
+      {100, 6000, 12, 740},  // very tall: limited by its height
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    pqtest::JpegParams params;
+    params.width = c.width;
+    params.height = c.height;
+    const auto jpeg = pqtest::make_jpeg(params);
+    ASSERT_FALSE(jpeg.empty());
+    const auto size = pq_jpeg_data_size(jpeg);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, (PQSize{static_cast<double>(c.width), static_cast<double>(c.height)}));
+    const PQSize limited = calculateLimitedImageSize(*size, pq_max_image_layer_size());
+    const auto image = resizedImageWithSize(jpeg, limited, 2.0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth, c.pixelWidth);
+    EXPECT_EQ(image->pixelHeight, c.pixelHeight);
+    EXPECT_EQ(image->size, limited);
+    ASSERT_EQ(image->pixels.size(), static_cast<size_t>(c.pixelWidth * c.pixelHeight * 4));
+    for (size_t i = 0; i < image->pixels.size(); i += 4) {
+      ASSERT_EQ(image->pixels[i], 255) << "opaque, alpha first";
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
 #include <filesystem>
 #include <thread>
@@ -84,9 +85,12 @@ TEST_F(UserDefaultsTest, SavesPrivatelyAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(store->lastSaveSucceeded());
   EXPECT_EQ(file_mode(configFolder()), 0700u);
   EXPECT_EQ(file_mode(settingsFile()), 0600u);
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(configFolder())) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(file_mode(settingsFile() + ".lock"), 0600u);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(configFolder()))
+    names.insert(entry.path().filename().string());
+  // The lock file that saves of several processes share stays; nothing else does.
+  EXPECT_EQ(names, (std::set<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 TEST_F(UserDefaultsTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -194,6 +198,67 @@ TEST_F(UserDefaultsTest, AFailedSaveIsReportedAndTheValueKeptForThisRun) {
   EXPECT_EQ(store.integerForKey("PQLaunchCount"), 2);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("unable to save user defaults"), std::string::npos);
+}
+
+// Two stores on one file stand for the desktop program and the batch runner.
+TEST_F(UserDefaultsTest, TwoStoresOnOneFileKeepEachOthersChanges) {
+  write_file(settingsFile(), R"({"shared": 1, "gone": 1, "removed-by-a": 1, "dry_run": false})");
+  pq::UserDefaults a(settingsFile()), b(settingsFile());
+  a.setOverride("dry_run", true);
+  std::vector<std::string> heardByA;
+  a.addObserver([&](const std::string& key) { heardByA.push_back(key); });
+
+  a.setInteger("a-key", 1);
+  b.setInteger("b-key", 2);
+  EXPECT_EQ(b.integerForKey("a-key"), 1);  // b's save read it from the file
+  b.removeObject("gone");
+  b.setBool("dry_run", true);  // a's override hides it: a hears nothing of it
+  a.removeObject("removed-by-a");
+  // a had not touched "gone" or "b-key": it takes the file's state, and its observers hear of it.
+  EXPECT_EQ(a.integerForKey("b-key"), 2);
+  EXPECT_EQ(a.objectForKey("gone"), std::nullopt);
+  b.setString("shared", "b");  // b still held "removed-by-a": it stays removed
+  a.setInteger("a-key", 3);
+
+  const json expected = {{"a-key", 3}, {"b-key", 2}, {"shared", "b"}, {"dry_run", true}};
+  EXPECT_EQ(json::parse(read_file(settingsFile())), expected);
+  EXPECT_EQ(b.objectForKey("removed-by-a"), std::nullopt);
+  EXPECT_EQ(a.stringForKey("shared"), "b");
+  EXPECT_EQ(heardByA, (std::vector<std::string>{"a-key", "removed-by-a", "b-key", "gone", "a-key", "shared"}));
+}
+
+TEST_F(UserDefaultsTest, AddedCountsGoOntoWhatTheFileHolds) {
+  pq::UserDefaults a(settingsFile()), b(settingsFile());
+  b.setString("odd", "lots");
+  a.addUnsigned({{"n", 5}, {"odd", 3}, {"untouched", 0}});
+  b.addUnsigned({{"n", 7}});
+  EXPECT_EQ(b.unsignedForKey("n"), 12u);
+  EXPECT_EQ(a.unsignedForKey("n"), 5u);  // until its next save
+  a.addUnsigned({{"n", 1}, {"big", 18446744073709551615ull}});
+  a.addUnsigned({{"big", 1}});
+  EXPECT_EQ(a.unsignedForKey("n"), 13u);
+  const json expected = {{"n", 13}, {"odd", 3}, {"big", 18446744073709551615ull}};  // a text counts as 0; saturated
+  EXPECT_EQ(json::parse(read_file(settingsFile())), expected);
+}
+
+TEST_F(UserDefaultsTest, ASecondProcessSavingMeanwhileLosesNothing) {
+  auto store = pq::UserDefaults::standard();
+  store->setInteger("first", 1);
+  EXPECT_EQ(run_helper({"set", "from-helper", "\"yes\""}), "");
+  store->setInteger("from-here", 2);
+  EXPECT_EQ(store->stringForKey("from-helper"), "yes");
+
+  // Saves of both processes interleaved: the lock keeps each read-and-write whole.
+  std::thread helper([] { run_helper({"fill", "h", "150"}); });
+  for (int i = 0; i < 150; ++i) store->setInteger(numbered("p", i), i);
+  helper.join();
+  pq::UserDefaults reread(settingsFile());
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_EQ(reread.integerForKey(numbered("h", i)), i);
+    ASSERT_EQ(reread.integerForKey(numbered("p", i)), i);
+  }
+  EXPECT_EQ(reread.stringForKey("from-helper"), "yes");
+  EXPECT_EQ(reread.integerForKey("from-here"), 2);
 }
 
 }  // namespace

@@ -237,4 +237,26 @@ TEST_F(BatchRunnerTest, CtrlCAbortsTheJobAndLeavesEveryPhotoWhole) {
   EXPECT_GT(untouched, 0u) << "the job stopped early";
 }
 
+TEST_F(BatchRunnerTest, ARunAddsItsSavingsToTheStoredTotalsButNoLaunch) {
+  copy("meadow-1280x1024-420-progressive.jpg", "src/meadow.jpg");
+  copy("storm-1920x1280-422-q98.jpg", "src/storm.jpg");
+  write_file(settingsFile(),
+             R"({"PQLaunchCount": 7, "PQTotalInputKey": 1000, "PQTotalOutputKey": 100, "did-prompt-newsletter": true})");
+  const Snapshot before = snapshot();
+  const BatchRun run = run_batch({work_ + "/src"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  uint64_t input = 1000, output = 100;
+  for (const auto& [path, bytes] : snapshot()) {
+    if (bytes == before.at(path)) continue;
+    input += before.at(path).size();
+    output += bytes.size();
+  }
+  ASSERT_GT(input, 1000u) << "nothing was optimized\n" << run.out;
+  const auto stored = nlohmann::json::parse(read_file(settingsFile()));
+  EXPECT_EQ(stored["PQLaunchCount"], 7);
+  EXPECT_EQ(stored["PQTotalInputKey"], input);
+  EXPECT_EQ(stored["PQTotalOutputKey"], output);
+  EXPECT_EQ(stored["did-prompt-newsletter"], true);
+}
+
 }  // namespace

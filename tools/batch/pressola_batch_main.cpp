@@ -99,11 +99,16 @@ int main(int argc, char** argv) {
     return kExitRefused;
   }
   executor->run();
+  // The loop stops when the job closes, while the scanner's thread is still
+  // finishing the run (session event, clients): let it end before anything it
+  // uses goes away.
+  core.waitUntilIdle();
 
   core.resignClient(&report);
   monitor.resignClient(&report);
   report.printSummary(*job);
-  PQScoreKeeper::sharedScoreKeeper()->saveScore();
+  // A batch run is no launch of the application: only its savings are kept.
+  PQScoreKeeper::sharedScoreKeeper()->saveTotals();
   std::fflush(stdout);
   if (interrupted->load() || job->operationResult() == PQJobResultAborted) return kExitInterrupted;
   return report.sawError() ? 1 : 0;

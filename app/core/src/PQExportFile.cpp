@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kMaximumNameAttempts = 10000;
 
-int flush_and_close(int fd, std::span<const uint8_t> data) {
-  pq::fs::UniqueFd file(fd);
-  if (const int error = pq::fs::write_all(file.get(), data.data(), data.size())) return error;
-  if (pq::fs::fsync(file.get()) != 0) return errno;
-  if (pq::fs::close(file.release()) != 0) return errno;
-  return 0;
-}
-
 // Gives the temporary file its first free destination name; 0 or the errno.
 int publish(int folderFd, const std::string& temporaryName, const std::string& name, std::string* published) {
   bool canRename = true;
@@ -93,7 +85,7 @@ PQExportResult pq_export_file(std::span<const uint8_t> data, const std::string& 
   if (fd < 0) return writeFailed(errno);
 
   std::string published;
-  int error = flush_and_close(fd, data);
+  int error = pq_fill_temporary_file(fd, data);
   if (error == 0) error = publish(folderFd.get(), temporaryName, name, &published);
   if (error != 0) {
     pq::fs::unlinkat(folderFd.get(), temporaryName, 0);

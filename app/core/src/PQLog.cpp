@@ -12,9 +12,13 @@
 #include <mutex>
 #include <vector>
 
+#include "pqcore/PQFileRead.h"
+#include "pqcore/PQSaveFile.h"
 #include "pqcore/PQUserDefaults.h"
 #include "pqplatform/app_folders.h"
+#include "pqplatform/error_record.h"
 #include "pqplatform/error_report.h"
+#include "pqplatform/file_system.h"
 #include "pqplatform/reference_time.h"
 
 std::atomic<bool> pq_diagnostic_logging{false};
@@ -121,6 +125,34 @@ void pq_clear_log() {
   }
   if (ftruncate(fd, 0) != 0) console_log("unable to clear log file");
   close(fd);
+}
+
+bool pq_save_log_copy(const std::string& destination, std::string* reason) {
+  PQFileReadResult log;
+  {
+    // Lines are appended under this lock, so the copy never ends inside one.
+    std::lock_guard lock(pq_log_lock());
+    const std::string path = pq_log_file_path();
+    if (path.empty())
+      log.error = ENOENT;
+    else
+      log = pq_read_whole_file(path, false);
+  }
+  if (log.error == ENOENT) {
+    log.bytes.clear();
+  } else if (log.error != 0) {
+    if (reason) *reason = pq::posix_error_text(log.error);
+    pq_log(PQLogLevelError, "save log: the log could not be read: %s (%d)", pq::posix_error_text(log.error).c_str(),
+           log.error);
+    return false;
+  } else {
+    // Replacing the log by its own copy would only lose the lines written meanwhile.
+    struct stat chosen {};
+    if (pq::fs::fstatat(AT_FDCWD, destination, &chosen, AT_SYMLINK_NOFOLLOW) == 0 &&
+        chosen.st_dev == log.identity.device && chosen.st_ino == log.identity.inode)
+      return true;
+  }
+  return pq_save_file(destination, std::span<const uint8_t>(log.bytes), 0600, reason);
 }
 
 bool pq_diagnostic_logging_enabled() { return pq_diagnostic_logging.load(); }

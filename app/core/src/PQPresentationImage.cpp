@@ -1,5 +1,6 @@
 #include "pqcore/PQPresentationImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,8 +17,18 @@ PQSize calculateLimitedImageSize(PQSize size, PQSize maxSize) {
   const double h = size.height + kFrame;
   if (w > maxSize.width || h > maxSize.height) {
     const float s = static_cast<float>(std::min(maxSize.width / w, maxSize.height / h));
-    const double limitedWidth = static_cast<double>(std::floor(s * static_cast<float>(w))) - kFrame;
-    return {limitedWidth, limitedWidth * size.height / size.width};
+    const auto framedFloor = [s](double side) { return static_cast<double>(std::floor(s * static_cast<float>(side))); };
+    PQSize limited;
+    limited.width = framedFloor(w) - kFrame;
+    limited.height = limited.width * size.height / size.width;
+    // A photo far taller than wide loses its whole width to the frame: limit it by
+    // its height instead, so it still gets a thumbnail.
+    if (!(limited.width >= 1)) {
+      limited.height = framedFloor(h) - kFrame;
+      limited.width = limited.height * size.width / size.height;
+    }
+    // At extreme ratios the short side falls below a point; keep it visible.
+    return {std::max(limited.width, 1.0), std::max(limited.height, 1.0)};
   }
   return size;
 }

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "pqcore/PQUserDefaults.h"
 #include "pqcore/PQUtilities.h"
+#include "pqplatform/user_defaults.h"
 
 namespace {
 
@@ -27,6 +31,9 @@ PQScoreKeeper::PQScoreKeeper()
     : totalInput_(stored_count(kTotalInputKey)), totalOutput_(stored_count(kTotalOutputKey)) {
   const uint64_t launches = stored_count(kLaunchCountKey);
   launchCount_ = launches == std::numeric_limits<uint64_t>::max() ? launches : launches + 1;
+  savedInput_ = totalInput_;
+  savedOutput_ = totalOutput_;
+  savedLaunchCount_ = launches;
 }
 
 std::shared_ptr<PQScoreKeeper> PQScoreKeeper::sharedScoreKeeper() {
@@ -60,9 +67,24 @@ int64_t PQScoreKeeper::savingLevelWithSavingAmount(uint64_t amount) {
   return 4 + static_cast<int64_t>(std::floor(static_cast<double>(amount / 100000000ull) / 100.0));
 }
 
-void PQScoreKeeper::saveScore() const {
-  const PQIOCount pair = totals();
-  PQUserDefaults::setDefaultsObject(pair.totalInput, kTotalInputKey);
-  PQUserDefaults::setDefaultsObject(pair.totalOutput, kTotalOutputKey);
-  PQUserDefaults::setDefaultsObject(launchCount(), kLaunchCountKey);
+void PQScoreKeeper::saveScore() { save(true); }
+
+void PQScoreKeeper::saveTotals() { save(false); }
+
+void PQScoreKeeper::save(bool withLaunch) {
+  std::vector<std::pair<std::string, uint64_t>> increments;
+  {
+    std::lock_guard lock(mutex_);
+    increments.emplace_back(kTotalInputKey, totalInput_ - savedInput_);
+    increments.emplace_back(kTotalOutputKey, totalOutput_ - savedOutput_);
+    savedInput_ = totalInput_;
+    savedOutput_ = totalOutput_;
+    if (withLaunch) {
+      const uint64_t launches = launchCount();
+      increments.emplace_back(kLaunchCountKey, launches - savedLaunchCount_);
+      savedLaunchCount_ = launches;
+    }
+  }
+  // Added to what the file holds when it is written: another process's totals stay.
+  pq::UserDefaults::standard()->addUnsigned(increments);
 }

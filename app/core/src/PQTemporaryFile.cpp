@@ -31,6 +31,14 @@ int pq_create_temporary_file(int dirfd, const std::string& name, mode_t mode, st
   return -1;
 }
 
+int pq_fill_temporary_file(int fd, std::span<const uint8_t> data) {
+  pq::fs::UniqueFd file(fd);
+  if (const int error = pq::fs::write_all(file.get(), data.data(), data.size())) return error;
+  if (pq::fs::fsync(file.get()) != 0) return errno;
+  if (pq::fs::close(file.release()) != 0) return errno;
+  return 0;
+}
+
 std::string pq_path_folder(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";

@@ -1,9 +1,11 @@
 #include "pqplatform/user_defaults.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -83,6 +85,116 @@ std::string aside_name(const std::string& path) {
   return candidate;
 }
 
+// A damaged file is kept for the user to look at, never silently overwritten.
+void keep_damaged_file_aside(const std::string& path, const std::string& consequence) {
+  const std::string aside = aside_name(path);
+  if (rename(path.c_str(), aside.c_str()) == 0)
+    report_error("user defaults file " + path + " is damaged; kept as " + aside + ", " + consequence);
+  else
+    report_error("user defaults file " + path + " is damaged and could not be kept aside (" +
+                 std::strerror(errno) + "); " + consequence);
+}
+
+// The settings as the file holds them now; none when it is missing, damaged
+// (kept aside) or unreadable, the last two reported with the consequence.
+std::optional<json> read_settings(const std::string& path, const std::string& consequence, bool* missing) {
+  std::string text, why;
+  *missing = false;
+  switch (read_whole_file(path, text, why)) {
+    case ReadResult::Missing:
+      *missing = true;
+      return std::nullopt;
+    case ReadResult::Failed:
+      report_error("user defaults file " + path + " could not be read (" + why + "); " + consequence);
+      return std::nullopt;
+    case ReadResult::Read:
+      break;
+  }
+  json parsed = json::parse(text, nullptr, false);
+  if (!parsed.is_discarded() && parsed.is_object()) return parsed;
+  keep_damaged_file_aside(path, consequence);
+  return std::nullopt;
+}
+
+// Temporary file, flush, rename over the settings, flush of the folder; 0 or the errno.
+int write_settings(const std::string& path, const std::string& text) {
+  std::vector<char> name(path.begin(), path.end());
+  for (const char c : std::string(".XXXXXX")) name.push_back(c);
+  name.push_back('\0');
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (fchmod(fd, 0600) != 0 || !write_all(fd, text) || fsync(fd) != 0) error = errno != 0 ? errno : EIO;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(name.data(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(name.data());
+    return error;
+  }
+  // Make the rename itself durable.
+  const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return 0;
+}
+
+// Held by every save of every process sharing the file, from reading it to
+// renaming the new one into place. The lock file stays: removing it would let a
+// process lock a new file while another still holds the old one.
+class SettingsFileLock {
+ public:
+  explicit SettingsFileLock(const std::string& settingsPath) {
+    fd_ = open((settingsPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    int locked;
+    do locked = flock(fd_, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) error_ = errno;
+  }
+  ~SettingsFileLock() {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+  }
+  SettingsFileLock(const SettingsFileLock&) = delete;
+  SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// A stored count; anything but a non-negative integer counts as 0.
+uint64_t count_of(const json* value) {
+  if (value == nullptr) return 0;
+  if (value->is_number_unsigned()) return value->get<uint64_t>();
+  if (value->is_number_integer()) {
+    const auto n = value->get<int64_t>();
+    return n < 0 ? 0 : static_cast<uint64_t>(n);
+  }
+  return 0;
+}
+
+const json* find_key(const json& object, const std::string& key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+// Texts that are not UTF-8 are saved with replacement characters; this run keeps
+// its own bytes, which the file's copy does not change.
+bool same_once_saved(const json& held, const json& stored) {
+  if (held == stored) return true;
+  return json::parse(held.dump(-1, ' ', false, json::error_handler_t::replace), nullptr, false) == stored;
+}
+
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
 std::mutex standard_mutex;
 std::shared_ptr<UserDefaults> standard_store;
 
@@ -106,80 +218,99 @@ void UserDefaults::resetStandard() {
 
 void UserDefaults::load() {
   if (filePath_.empty()) return;
-  std::string text, why;
-  switch (read_whole_file(filePath_, text, why)) {
-    case ReadResult::Missing:
-      return;
-    case ReadResult::Failed:
-      report_error("user defaults file " + filePath_ + " could not be read (" + why + "); starting empty");
-      return;
-    case ReadResult::Read:
-      break;
-  }
-  json parsed = json::parse(text, nullptr, false);
-  if (!parsed.is_discarded() && parsed.is_object()) {
-    saved_ = std::move(parsed);
-    return;
-  }
-  const std::string aside = aside_name(filePath_);
-  if (rename(filePath_.c_str(), aside.c_str()) == 0)
-    report_error("user defaults file " + filePath_ + " is damaged; kept as " + aside + ", starting empty");
-  else
-    report_error("user defaults file " + filePath_ + " is damaged and could not be kept aside (" +
-                 std::strerror(errno) + "); starting empty");
+  bool missing = false;
+  if (auto file = read_settings(filePath_, "starting empty", &missing)) saved_ = std::move(*file);
 }
 
-bool UserDefaults::save() {
+json UserDefaults::merged(const std::vector<WrittenChange>& changes, const json& fallback) const {
+  bool missing = false;
+  std::optional<json> file = read_settings(filePath_, "saving this run's settings in its place", &missing);
+  // A file that cannot be used is replaced by everything this store holds.
+  json result = file ? std::move(*file) : missing ? json::object() : fallback;
+  for (const auto& written : changes) {
+    if (written.change.addition)
+      result[written.key] = saturating_add(count_of(find_key(result, written.key)), written.change.amount);
+    else if (written.value)
+      result[written.key] = *written.value;
+    else
+      result.erase(written.key);
+  }
+  return result;
+}
+
+std::vector<std::string> UserDefaults::adopt(const std::vector<WrittenChange>& changes, const json& file) {
+  std::vector<std::string> changed;
+  std::lock_guard lock(mutex_);
+  for (const auto& written : changes) {
+    const auto now = pending_.find(written.key);
+    if (now == pending_.end()) continue;
+    if (now->second.generation == written.change.generation)
+      pending_.erase(now);
+    else if (now->second.addition && written.change.addition)
+      now->second.amount -= written.change.amount;  // added again while saving: the rest stays pending
+  }
+  std::vector<std::string> keys;
+  for (const auto& item : file.items()) keys.push_back(item.key());
+  for (const auto& item : saved_.items())
+    if (!file.contains(item.key())) keys.push_back(item.key());
+  for (const auto& key : keys) {
+    const auto pending = pending_.find(key);
+    if (pending != pending_.end() && !pending->second.addition) continue;  // changed here again, saved next
+    const json* stored = find_key(file, key);
+    std::optional<json> value;
+    if (pending != pending_.end())
+      value = saturating_add(count_of(stored), pending->second.amount);
+    else if (stored)
+      value = *stored;
+    const json* held = find_key(saved_, key);
+    if (value ? held && same_once_saved(*held, *value) : !held) continue;
+    const std::optional<json> before = lookup(key);
+    if (value)
+      saved_[key] = *value;
+    else
+      saved_.erase(key);
+    if (lookup(key) != before) changed.push_back(key);
+  }
+  return changed;
+}
+
+std::vector<std::string> UserDefaults::save() {
   std::lock_guard saving(saveMutex_);
-  std::string text;
-  uint64_t generation = 0;
+  std::vector<WrittenChange> changes;
+  json fallback;
   {
     std::lock_guard lock(mutex_);
-    if (generation_ <= savedGeneration_) return lastSaveSucceeded_;
-    generation = generation_;
-    // A text that is not UTF-8 (a path may hold any bytes) is saved with
-    // replacement characters rather than failing the whole save.
-    text = saved_.dump(2, ' ', false, json::error_handler_t::replace);
+    if (pending_.empty()) return {};
+    for (const auto& [key, change] : pending_) {
+      const json* value = find_key(saved_, key);
+      changes.push_back({key, change, value ? std::optional<json>(*value) : std::nullopt});
+    }
+    fallback = saved_;
   }
-  text += '\n';
 
-  bool ok = !filePath_.empty() && make_private_folders(folder_of(filePath_));
-  std::string why = ok ? std::string() : "no settings folder";
-  if (ok) {
-    std::string temporary = filePath_ + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-      ok = false;
-      why = std::strerror(errno);
-    } else {
-      ok = fchmod(fd, 0600) == 0 && write_all(fd, text) && fsync(fd) == 0;
-      if (!ok) why = std::strerror(errno);
-      if (close(fd) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-      }
-      if (ok && rename(name.data(), filePath_.c_str()) != 0) {
-        ok = false;
-        why = std::strerror(errno);
-      }
-      if (!ok) unlink(name.data());
+  int error = 0;
+  std::string why;
+  json file;
+  if (filePath_.empty() || !make_private_folders(folder_of(filePath_))) {
+    why = "no settings folder";
+  } else {
+    const SettingsFileLock lock(filePath_);
+    error = lock.error();
+    if (error == 0) {
+      file = merged(changes, fallback);
+      // A text that is not UTF-8 (a path may hold any bytes) is saved with
+      // replacement characters rather than failing the whole save.
+      error = write_settings(filePath_, file.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
     }
-    if (ok) {
-      // Make the rename itself durable.
-      const int folder = open(folder_of(filePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-      }
-    }
+    if (error != 0) why = std::strerror(error);
   }
+  const bool ok = why.empty();
   if (!ok) report_error("unable to save user defaults to " + filePath_ + " (" + why + ")");
+  std::vector<std::string> changed;
+  if (ok) changed = adopt(changes, file);
   std::lock_guard lock(mutex_);
-  if (ok) savedGeneration_ = generation;
   lastSaveSucceeded_ = ok;
-  return ok;
+  return changed;
 }
 
 bool UserDefaults::lastSaveSucceeded() const {
@@ -249,20 +380,45 @@ void UserDefaults::setObject(const std::string& key, const json& value) {
   {
     std::lock_guard lock(mutex_);
     saved_[key] = value;
-    ++generation_;
+    pending_[key] = PendingChange{++generation_, false, 0};
   }
-  save();
-  notify(key);
+  announce(save(), {key});
 }
 
 void UserDefaults::removeObject(const std::string& key) {
   {
     std::lock_guard lock(mutex_);
     if (saved_.erase(key) == 0) return;
-    ++generation_;
+    pending_[key] = PendingChange{++generation_, false, 0};
   }
-  save();
-  notify(key);
+  announce(save(), {key});
+}
+
+void UserDefaults::addUnsigned(const std::vector<std::pair<std::string, uint64_t>>& amounts) {
+  std::vector<std::string> keys;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, amount] : amounts) {
+      if (amount == 0) continue;
+      saved_[key] = saturating_add(count_of(find_key(saved_, key)), amount);
+      const auto pending = pending_.find(key);
+      if (pending == pending_.end())
+        pending_[key] = PendingChange{++generation_, true, amount};
+      else if (pending->second.addition)
+        pending->second = PendingChange{++generation_, true, saturating_add(pending->second.amount, amount)};
+      else
+        pending->second.generation = ++generation_;  // a value not yet saved: it holds the amount already
+      keys.push_back(key);
+    }
+  }
+  if (keys.empty()) return;
+  announce(save(), keys);
+}
+
+void UserDefaults::announce(const std::vector<std::string>& adopted, const std::vector<std::string>& changed) {
+  for (const auto& key : changed) notify(key);
+  for (const auto& key : adopted)
+    if (std::find(changed.begin(), changed.end(), key) == changed.end()) notify(key);
 }
 
 void UserDefaults::registerDefaults(const json& defaults) {

@@ -33,6 +33,12 @@ int pq_open_log_for_writing(const std::string& path);
 // Makes the Logs folder when it is missing.
 std::string pq_log_file_path();
 
+// Saves a copy of the log as it stands, no line half-appended, at a path the user
+// chose (private, mode 0600; see pq_save_file). The log itself chosen is left as
+// it is and counts as saved; a missing log saves an empty file. False with the
+// system's text in *reason when the copy could not be made.
+bool pq_save_log_copy(const std::string& destination, std::string* reason);
+
 // "%lu-%02lu-%02lu %02lu:%02lu:%02lu" of a Unix time, in GMT.
 std::string pq_log_time_stamp(long long unix_time);
 // 3 "A", 2 "D", anything else "E".

@@ -8,7 +8,9 @@
 #include "pqcore/PQJobTypes.h"
 
 // Lifetime statistics: bytes before and after optimization, launches, and the
-// runs of this launch. The totals reach the settings only through saveScore.
+// runs of this launch. The totals reach the settings only through saveScore (or
+// saveTotals), which add what this process counted since its last save to the
+// stored values, so two processes saving the same totals both keep their share.
 class PQScoreKeeper {
  public:
   static constexpr const char* kTotalInputKey = "PQTotalInputKey";
@@ -32,12 +34,22 @@ class PQScoreKeeper {
   uint64_t sessionCount() const { return sessionCount_.load(); }
   uint64_t launchCount() const { return launchCount_.load(); }
 
-  void saveScore() const;
+  // Stores the totals' and the launch's increments since the last save.
+  void saveScore();
+  // The same without the launch, for a program that is no launch of the
+  // application (the batch runner): the stored launch count stays.
+  void saveTotals();
 
  private:
+  void save(bool withLaunch);
+
   mutable std::mutex mutex_;
   uint64_t totalInput_ = 0;
   uint64_t totalOutput_ = 0;
   std::atomic<uint64_t> sessionCount_{0};
   std::atomic<uint64_t> launchCount_{0};
+  // What the stored values already hold of the fields above.
+  uint64_t savedInput_ = 0;
+  uint64_t savedOutput_ = 0;
+  uint64_t savedLaunchCount_ = 0;
 };

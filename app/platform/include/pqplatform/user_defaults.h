@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,11 @@ namespace pq {
 // values ever reach the file. Each change is saved at once (temporary file,
 // then rename). A typed read of a value of another type answers none; a double
 // read accepts any number. Safe from any thread.
+//
+// Several processes may share the file (the desktop program and the batch
+// runner). A save holds a lock beside the file, reads it again and writes only
+// the keys this store changed over it; every other key takes the file's value,
+// in this store too, so nothing another process saved meanwhile is lost.
 class UserDefaults {
  public:
   using Observer = std::function<void(const std::string& key)>;
@@ -45,6 +52,10 @@ class UserDefaults {
   void setDouble(const std::string& key, double value) { setObject(key, value); }
   void setString(const std::string& key, const std::string& value) { setObject(key, value); }
   void removeObject(const std::string& key);
+  // Adds to stored counts, in one save: each amount goes onto the value the file
+  // holds at that moment (anything but a non-negative integer counts as 0), so
+  // counts another process added meanwhile are kept. Saturates; 0 changes nothing.
+  void addUnsigned(const std::vector<std::pair<std::string, uint64_t>>& amounts);
 
   // Keys of the object are added to the registered defaults.
   void registerDefaults(const nlohmann::json& defaults);
@@ -60,9 +71,27 @@ class UserDefaults {
   bool lastSaveSucceeded() const;
 
  private:
+  // A change not yet in the file: the value in saved_ (absent: removed), or an
+  // amount to add to the file's value.
+  struct PendingChange {
+    uint64_t generation = 0;
+    bool addition = false;
+    uint64_t amount = 0;
+  };
+  struct WrittenChange {
+    std::string key;
+    PendingChange change;
+    std::optional<nlohmann::json> value;
+  };
+
   std::optional<nlohmann::json> lookup(const std::string& key) const;
   void load();
-  bool save();
+  // The keys whose effective value changed because the file held another value.
+  std::vector<std::string> save();
+  nlohmann::json merged(const std::vector<WrittenChange>& changes, const nlohmann::json& fallback) const;
+  std::vector<std::string> adopt(const std::vector<WrittenChange>& changes, const nlohmann::json& file);
+  // Tells the observers: first of the keys changed here, then of those the file changed.
+  void announce(const std::vector<std::string>& adopted, const std::vector<std::string>& changed);
   void notify(const std::string& key);
 
   const std::string filePath_;
@@ -72,8 +101,8 @@ class UserDefaults {
   nlohmann::json saved_ = nlohmann::json::object();
   nlohmann::json registered_ = nlohmann::json::object();
   nlohmann::json overrides_ = nlohmann::json::object();
+  std::map<std::string, PendingChange> pending_;
   uint64_t generation_ = 0;
-  uint64_t savedGeneration_ = 0;
   bool lastSaveSucceeded_ = true;
 
   mutable std::mutex observerMutex_;
