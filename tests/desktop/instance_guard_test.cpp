@@ -179,9 +179,11 @@ TEST_F(InstanceGuardTest, AnotherUsersRequestIsDropped) {
   const pid_t stranger = fork();
   if (stranger == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    // The guard may drop the stranger before its byte is written: that is a refusal too.
+    signal(SIGPIPE, SIG_IGN);
     const int fd = connect_to(path);
     if (fd < 0) _exit(4);
-    if (write(fd, "R", 1) != 1) _exit(5);
+    if (write(fd, "R", 1) != 1) _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 5);
     pollfd ready{fd, POLLIN, 0};
     if (poll(&ready, 1, 8000) != 1) _exit(6);
     // Closed unread, the connection may also end in a reset: either way, no reply.
