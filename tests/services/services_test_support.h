@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pqplatform/run_loop_executor.h"
+#include "test_support.h"
+
+// Empties every host setting of the standard store, so nothing resolves a name
+// unless a test sets a 127.0.0.1 host itself.
+void empty_service_hosts();
+
+// A fresh home with every host empty, a fresh notification storage, and a
+// RunLoopExecutor as the main executor.
+class ServicesTest : public TempHomeTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the main executor until the predicate holds; false when the watchdog
+  // stopped it first.
+  bool runUntil(const std::function<bool()>& done, double limit_seconds = 20.0);
+  // Runs the main executor for a while (for "never happens" checks).
+  void runFor(double seconds);
+
+  // Turns diagnostic logging on; logLines() reads what was written since.
+  void captureLog();
+  std::vector<std::string> logLines() const;
+  std::string logText() const;
+
+  std::shared_ptr<pq::RunLoopExecutor> executor_;
+};
