@@ -15,8 +15,8 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
-  # test-only helpers
-  libcpp-httplib-dev qemu-user clang libclang-rt-14-dev
+  # test-only helpers (the HTTPS test servers make their certificates with OpenSSL)
+  libcpp-httplib-dev libssl-dev qemu-user clang libclang-rt-14-dev
 )
 
 # Only for the tests: the emulated AVX-512 machine that runs level 4 where the
