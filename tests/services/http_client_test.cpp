@@ -130,6 +130,22 @@ TEST_F(HttpClientTest, APostCarriesItsBodyHeadersAndUserAgentWithOneContentLengt
   EXPECT_EQ(seen[0].headerCount("Expect"), 0u);
 }
 
+TEST_F(HttpClientTest, ARequestStartedOnAnyThreadCompletesOnTheMainExecutor) {
+  pq::HttpClient client;
+  std::optional<pq::HttpResponse> result;
+  std::thread::id completedOn;
+  std::thread starter([&] {
+    client.start(get(server_.url("/text"), 4096), [&](const pq::HttpResponse& response) {
+      result = response;
+      completedOn = std::this_thread::get_id();
+    });
+  });
+  starter.join();
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(result->received);
+  EXPECT_EQ(completedOn, std::this_thread::get_id());  // the thread that runs the executor
+}
+
 TEST_F(HttpClientTest, RefusedRequestsFailLaterAndSendNothing) {
   struct Case {
     const char* what;

@@ -83,7 +83,9 @@ class ManagerFetchTest : public ServicesTest {
 };
 
 TEST_F(ManagerFetchTest, AFeedServedWith200PostsTheReadyNotificationOnce) {
-  serve(kFeedPath, 200, feedOf("N"));
+  const std::string feed = feedOf("N");
+  serve(kFeedPath, 200, feed);
+  captureLog();
   const auto manager = fetched();
   EXPECT_EQ(readyPosts_, 1);
   EXPECT_EQ(manager->statusCode(), 200u);
@@ -94,6 +96,14 @@ TEST_F(ManagerFetchTest, AFeedServedWith200PostsTheReadyNotificationOnce) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].path, kFeedPath);
+
+  // The log counts the feed's bytes and never holds them.
+  const std::string text = logText();
+  EXPECT_NE(text.find("will fetch notification data from url: " + server_.url(kFeedPath)), std::string::npos) << text;
+  EXPECT_NE(text.find("connection:didReceiveResponse:] status = 200"), std::string::npos) << text;
+  EXPECT_NE(text.find("connection:didReceiveData:] data = " + std::to_string(feed.size()) + " bytes"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("<notification"), std::string::npos) << text;
 }
 
 TEST_F(ManagerFetchTest, TheStagingSettingFetchesTheStagingFeed) {

@@ -29,10 +29,10 @@ struct Ticket {
   std::atomic<bool> cancelled{false};
 };
 
+// What the I/O thread holds of one request; the completion stays with the client.
 struct Transfer {
   HttpClient::RequestId id = 0;
   HttpRequest request;
-  HttpClient::Completion completion;
   std::shared_ptr<Ticket> ticket;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -157,6 +157,11 @@ void finish(Transfer& transfer, CURLcode result) {
 }  // namespace
 
 struct HttpClient::Core {
+  struct Pending {
+    std::shared_ptr<Ticket> ticket;
+    Completion completion;
+  };
+
   std::weak_ptr<Core> self;
   std::mutex mutex;
   std::thread thread;
@@ -164,28 +169,31 @@ struct HttpClient::Core {
   bool stopping = false;
   std::atomic<bool> closed{false};
   RequestId nextId = 1;
-  std::map<RequestId, std::shared_ptr<Ticket>> tickets;  // requests whose completion is still due
+  // Completions still due, kept here so they are called and destroyed on the main
+  // thread (or the cancelling one), never on the I/O thread.
+  std::map<RequestId, Pending> pending;
   std::vector<std::unique_ptr<Transfer>> added;
 
   void loop();
   void wake();  // under mutex
-  static void deliver(const std::shared_ptr<Core>& core, RequestId id, std::shared_ptr<Ticket> ticket,
-                      Completion completion, HttpResponse response);
+  static void deliver(const std::shared_ptr<Core>& core, RequestId id, HttpResponse response);
 };
 
 void HttpClient::Core::wake() {
   if (multi != nullptr) curl_multi_wakeup(multi);
 }
 
-void HttpClient::Core::deliver(const std::shared_ptr<Core>& core, RequestId id, std::shared_ptr<Ticket> ticket,
-                               Completion completion, HttpResponse response) {
+void HttpClient::Core::deliver(const std::shared_ptr<Core>& core, RequestId id, HttpResponse response) {
   services::post_to_main(
-      [core, id, ticket = std::move(ticket), completion = std::move(completion), response = std::move(response)] {
-        // Read here, on the main thread, so a cancel made before this call always wins.
-        if (ticket->cancelled || core->closed) return;
+      [core, id, response = std::move(response)] {
+        // Looked up here, on the main thread, so a cancel made before this call always wins.
+        Completion completion;
         {
           std::lock_guard lock(core->mutex);
-          core->tickets.erase(id);
+          const auto found = core->pending.find(id);
+          if (found == core->pending.end() || core->closed) return;
+          completion = std::move(found->second.completion);
+          core->pending.erase(found);
         }
         if (completion) completion(response);
       },
@@ -234,8 +242,7 @@ void HttpClient::Core::loop() {
       running.erase(found);
       finish(*transfer, result);
       // The core outlives this thread, which shutdown() joins; the posted work holds it further.
-      deliver(self.lock(), transfer->id, transfer->ticket, std::move(transfer->completion),
-              std::move(transfer->response));
+      deliver(self.lock(), transfer->id, std::move(transfer->response));
     }
     curl_multi_poll(handle, nullptr, 0, 1000, nullptr);
   }
@@ -273,31 +280,26 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion completi
     std::lock_guard lock(core_->mutex);
     id = core_->nextId++;
     if (core_->closed) return id;
-    core_->tickets.emplace(id, ticket);
+    core_->pending.emplace(id, Core::Pending{ticket, std::move(completion)});
   }
-  const std::string why = refusal(request);
+  auto fail = [&](std::string why) {
+    HttpResponse failed;
+    failed.error = std::move(why);
+    Core::deliver(core_, id, std::move(failed));
+    return id;
+  };
+  if (const std::string why = refusal(request); !why.empty()) return fail(why);
   auto transfer = std::make_unique<Transfer>();
   transfer->id = id;
   transfer->request = std::move(request);
   transfer->ticket = ticket;
-  if (!why.empty() || !configure(*transfer, PQServiceEndpoints::caFile())) {
-    HttpResponse failed;
-    failed.error = why.empty() ? "the request could not be set up" : why;
-    Core::deliver(core_, id, ticket, std::move(completion), std::move(failed));
-    return id;
-  }
-  transfer->completion = std::move(completion);
+  if (!configure(*transfer, PQServiceEndpoints::caFile())) return fail("the request could not be set up");
 
   std::lock_guard lock(core_->mutex);
   if (core_->stopping) return id;
   if (!core_->thread.joinable()) {
     core_->multi = curl_multi_init();
-    if (core_->multi == nullptr) {
-      HttpResponse failed;
-      failed.error = "no transfer handle";
-      Core::deliver(core_, id, ticket, std::move(transfer->completion), std::move(failed));
-      return id;
-    }
+    if (core_->multi == nullptr) return fail("no transfer handle");
     core_->thread = std::thread([core = core_.get()] { core->loop(); });
   }
   core_->added.push_back(std::move(transfer));
@@ -306,22 +308,26 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion completi
 }
 
 void HttpClient::cancel(RequestId id) {
+  Completion dropped;  // destroyed outside the lock, on this thread
   std::lock_guard lock(core_->mutex);
-  const auto found = core_->tickets.find(id);
-  if (found == core_->tickets.end()) return;
-  found->second->cancelled = true;
-  core_->tickets.erase(found);
+  const auto found = core_->pending.find(id);
+  if (found == core_->pending.end()) return;
+  found->second.ticket->cancelled = true;
+  dropped = std::move(found->second.completion);
+  core_->pending.erase(found);
   core_->wake();
 }
 
 void HttpClient::shutdown() {
   std::thread thread;
+  std::map<RequestId, Core::Pending> dropped;
   {
     std::lock_guard lock(core_->mutex);
     core_->closed = true;
     core_->stopping = true;
     core_->wake();
     thread = std::move(core_->thread);
+    dropped.swap(core_->pending);
   }
   if (thread.joinable()) thread.join();
 }
