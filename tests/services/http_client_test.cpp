@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -17,29 +14,6 @@
 #include "tls_test_server.h"
 
 namespace {
-
-// A TCP listener on 127.0.0.1 that takes connections into its backlog and never speaks.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 8) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      port_ = 0;
-    else
-      port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class HttpClientTest : public ServicesTest {
  protected:
@@ -196,7 +170,7 @@ TEST_F(HttpClientTest, CertificatesAreChecked) {
 }
 
 TEST_F(HttpClientTest, AProxyInTheEnvironmentNeverTakesLoopbackElsewhere) {
-  SilentListener proxy;
+  LoopbackListener proxy;
   const std::string address = "http://127.0.0.1:" + std::to_string(proxy.port());
   for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) setenv(name, address.c_str(), 1);
   pq::HttpRequest request = get(server_.url("/text"), 4096);
@@ -208,7 +182,7 @@ TEST_F(HttpClientTest, AProxyInTheEnvironmentNeverTakesLoopbackElsewhere) {
 }
 
 TEST_F(HttpClientTest, ASilentServerRunsIntoTheTotalTimeOut) {
-  SilentListener silent;
+  LoopbackListener silent;
   ASSERT_NE(silent.port(), 0);
   pq::HttpRequest request = get("https://127.0.0.1:" + std::to_string(silent.port()) + "/");
   request.totalTimeout = 0.3;

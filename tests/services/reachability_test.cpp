@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,32 +15,6 @@
 
 namespace {
 
-// A listening socket on 127.0.0.1; closed, its port refuses connections.
-class Listener {
- public:
-  Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-    listen(fd_, 8);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~Listener() { closeNow(); }
-  void closeNow() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 class ReachabilityTest : public ServicesTest {
  protected:
   std::optional<bool> ask(PQSimpleReachabilityNotifier& notifier) {
@@ -56,9 +27,9 @@ class ReachabilityTest : public ServicesTest {
 };
 
 TEST_F(ReachabilityTest, ALoopbackListenerIsReachableAndAClosedPortIsNot) {
-  Listener open;
-  Listener closed;
-  closed.closeNow();
+  LoopbackListener open;
+  LoopbackListener closed;
+  closed.close();
   const auto reachable = PQSimpleReachabilityNotifier::create(open.host());
   const auto unreachable = PQSimpleReachabilityNotifier::create(closed.host());
   ASSERT_TRUE(reachable && unreachable);

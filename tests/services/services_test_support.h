@@ -12,6 +12,23 @@
 // unless a test sets a 127.0.0.1 host itself.
 void empty_service_hosts();
 
+// A TCP listener on 127.0.0.1 that takes connections into its backlog and never
+// answers; once closed, its port refuses connections.
+class LoopbackListener {
+ public:
+  LoopbackListener();
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+  void close();
+  int port() const { return port_; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 // A fresh home with every host empty, a fresh notification storage, and a
 // RunLoopExecutor as the main executor.
 class ServicesTest : public TempHomeTest {
