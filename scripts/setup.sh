@@ -15,7 +15,7 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
-  # test-only helpers (the HTTPS test servers make their certificates with OpenSSL)
+  # test-only helpers
   libcpp-httplib-dev libssl-dev qemu-user clang libclang-rt-14-dev
 )
 
