@@ -18,7 +18,7 @@ packages=(
   # desktop program
   qt6-base-dev
   # test-only helpers
-  libcpp-httplib-dev qemu-user clang libclang-rt-14-dev
+  libcpp-httplib-dev libssl-dev qemu-user clang libclang-rt-14-dev
 )
 
 # Only for the tests: the emulated AVX-512 machine that runs level 4 where the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and tests two trees: release with assertions
 # kept, and a second one under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then runs the engine's fuzz target for a bounded number of inputs.
+# then runs the engine's and the notification feed's fuzz targets for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -33,6 +33,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_O
 
 # A bounded fuzz run of the engine (its own clang tree): a few minutes at most.
 PQ_WERROR=$werror bash scripts/fuzz.sh -runs=300000 -max_total_time=240
+# The notification feed's target on the same tree: the feed is input from the network.
+PQ_WERROR=$werror bash scripts/fuzz_feed.sh -max_total_time=90
 
 level4_rc=0
 wait "$level4_pid" || level4_rc=$?

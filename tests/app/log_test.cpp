@@ -64,6 +64,12 @@ TEST_F(LogTest, AMessageWithANewlineIsWrittenAsIsWithOneNewlineAdded) {
   EXPECT_EQ(text.find("\n\n"), std::string::npos);
 }
 
+TEST(LogText, OutsideTextIsMadeFitForOneLine) {
+  EXPECT_EQ(pq_log_printable("plain text, \xC3\xA9 kept"), "plain text, \xC3\xA9 kept");
+  EXPECT_EQ(pq_log_printable("a\nb\r\tc\x7F\\x0A"), "a\\x0Ab\\x0D\\x09c\\x7F\\x5Cx0A");
+  EXPECT_EQ(pq_log_printable(std::string("\0", 1)), "\\x00");
+}
+
 TEST_F(LogTest, FilesArePrivateAndTheLogsFolderIsMadeAgain) {
   pq_log(PQLogLevelError, "one");
   EXPECT_EQ(file_mode(dataFolder() + "/Logs"), 0700u);

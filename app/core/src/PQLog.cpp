@@ -56,6 +56,22 @@ bool write_all(int fd, const std::string& text) {
 
 }  // namespace
 
+std::string pq_log_printable(const std::string& text) {
+  std::string printable;
+  printable.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || byte == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      printable += escaped;
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
+}
+
 const char* pq_log_level_letter(int level) {
   switch (level) {
     case PQLogLevelDiagnostic: return "A";

@@ -7,6 +7,7 @@
 
 #include "pqplatform/localized_string.h"
 #include "pqplatform/reference_time.h"
+#include "pqplatform/user_defaults.h"
 
 bool isJPEGExtension(const std::string& text) { return text == "jpg" || text == "jpeg"; }
 
@@ -74,6 +75,12 @@ float pq_ratio_or_one(uint64_t a, uint64_t b) {
 
 uint64_t pq_total_skip_count(PQItemSkipCount c) {
   return c.negative + c.alreadyOptimized + c.locked + c.megapixelsExceeded + c.other;
+}
+
+std::string pq_web_host() {
+  const auto value = pq::UserDefaults::standard()->objectForKey(kPQWebHostKey);
+  if (!value) return kPQDefaultWebHost;
+  return value->is_string() ? value->get<std::string>() : std::string();
 }
 
 std::string pq_localized_product_name() { return pq::localized_string("Pressola"); }

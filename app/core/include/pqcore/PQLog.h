@@ -39,6 +39,10 @@ std::string pq_log_file_path();
 // system's text in *reason when the copy could not be made.
 bool pq_save_log_copy(const std::string& destination, std::string* reason);
 
+// Text from outside (a server's answer) made fit for one line: every control
+// character and the backslash are written as \xNN, so the text cannot start lines.
+std::string pq_log_printable(const std::string& text);
+
 // "%lu-%02lu-%02lu %02lu:%02lu:%02lu" of a Unix time, in GMT.
 std::string pq_log_time_stamp(long long unix_time);
 // 3 "A", 2 "D", anything else "E".

@@ -40,6 +40,13 @@ float pq_io_count_fraction(PQIOCount count);
 float pq_ratio_or_one(uint64_t a, uint64_t b);
 uint64_t pq_total_skip_count(PQItemSkipCount count);
 
+// The maker's web host: the setting "web-host" (a host name or address, optionally
+// ":port"), "www.pressola.example" while it is unset, and empty (its services off) when
+// it holds something other than text. Every reader of the web host goes through here.
+inline constexpr const char* kPQWebHostKey = "web-host";
+inline constexpr const char* kPQDefaultWebHost = "www.pressola.example";
+std::string pq_web_host();
+
 // Product name, launch time and session duration (seconds since the reference date).
 std::string pq_localized_product_name();
 double pq_stamp_launch_time();

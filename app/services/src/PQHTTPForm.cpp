@@ -1,0 +1,112 @@
+#include "pqservices/PQHTTPForm.h"
+
+#include <cstdio>
+
+#include "pqcore/PQLog.h"
+
+namespace {
+
+bool passes_unescaped(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+// Each character outside ASCII (only keys can hold one) becomes one "?".
+std::string lossy_ascii(const std::string& text) {
+  std::string ascii;
+  ascii.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      ascii += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    ascii += '?';
+    ++i;
+    if ((byte & 0xC0) == 0xC0)
+      while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return ascii;
+}
+
+}  // namespace
+
+std::string stringByApplyingHTTPFormEncoding(const std::string& value) {
+  std::string encoded;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) break;
+    if (passes_unescaped(byte)) {
+      encoded += c;
+    } else if (byte == ' ') {
+      encoded += '+';
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      encoded += escaped;
+    }
+  }
+  return encoded;
+}
+
+std::shared_ptr<PQHTTPForm> PQHTTPForm::create() { return std::make_shared<PQHTTPForm>(Key{}); }
+
+std::string PQHTTPForm::encodeForm(const std::optional<Fields>& fields) {
+  std::string body;
+  if (!fields) return body;
+  for (const auto& [key, value] : *fields) {
+    if (!body.empty()) body += '&';
+    body += key + "=" + stringByApplyingHTTPFormEncoding(value);
+  }
+  return body;
+}
+
+void PQHTTPForm::sendForm(Completion completion) {
+  completion_ = std::move(completion);
+  const std::string body = encodeForm(fields_);
+  if (pq_diagnostic_logging.load()) {
+    // The field names and the size only: the values are the user's name and address.
+    std::string keys;
+    if (fields_)
+      for (const auto& [key, value] : *fields_) keys += (keys.empty() ? "" : ", ") + key;
+    pq_log(PQLogLevelDiagnostic, "will post: fields (%s), %zu bytes", pq_log_printable(keys).c_str(), body.size());
+    pq_log(PQLogLevelDiagnostic, "url: %s", pq_log_printable(URL_).c_str());
+  }
+  httpPostString(body, URL_);
+}
+
+void PQHTTPForm::httpPostString(const std::string& body, const std::string& url) {
+  clearConnection();
+  pq::HttpRequest request;
+  request.method = "POST";
+  request.url = url;
+  request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"charset", "UTF-8"}};
+  request.body = lossy_ascii(body);
+  request.totalTimeout = kTimeout;
+  request_ = pq::HttpClient::shared().start(std::move(request),
+                                            [self = shared_from_this()](const pq::HttpResponse& response) {
+                                              self->requestDidEnd(response);
+                                            });
+}
+
+void PQHTTPForm::abort() { clearConnection(); }
+
+void PQHTTPForm::clearConnection() {
+  if (request_) pq::HttpClient::shared().cancel(*request_);
+  request_.reset();
+}
+
+void PQHTTPForm::requestDidEnd(const pq::HttpResponse& response) {
+  request_.reset();
+  if (!response.received) {
+    if (pq_diagnostic_logging.load())
+      pq_log(PQLogLevelDiagnostic, "%s %s", "-[PQHTTPForm connection:didFailWithError:]",
+             pq_log_printable(response.error).c_str());
+    resultCode_ = kResultConnectionFailed;
+  } else {
+    resultCode_ = response.status;
+  }
+  // A copy: the completion may send again and replace itself.
+  if (const Completion done = completion_) done(response.received && resultCode_ == 200);
+}
