@@ -15,6 +15,8 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
+  # user interface: Qt 6 widgets and the typefaces the interface draws with
+  qt6-base-dev fonts-roboto-unhinted fonts-lato
   # test-only helpers
   libcpp-httplib-dev qemu-user clang libclang-rt-14-dev
 )
@@ -24,6 +26,8 @@ packages=(
 # fetched by that script with apt-get download and never installed.
 test_packages=(
   bochs bochs-term bochsbios vgabios grub-pc-bin xorriso mtools cpio
+  # window tests on a real X server
+  xvfb xauth xdotool
 )
 
 for arg in "$@"; do
