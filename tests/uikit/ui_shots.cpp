@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QImage>
-#include <QWidget>
+
+#include "ui_test_support.h"
 
 namespace pq::test {
 
@@ -11,10 +12,7 @@ std::string writeUiShot(QWidget& widget, const std::string& name) {
   if (!dir.mkpath(QStringLiteral("."))) return {};
   std::string written;
   for (int scale : {1, 2}) {
-    QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage image = renderWidget(widget, scale);
     QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral("@%1x.png").arg(scale));
     if (!image.save(path, "PNG")) return {};
     written += (written.empty() ? "" : " ") + path.toStdString();

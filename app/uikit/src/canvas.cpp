@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "pquikit/image.h"
 
@@ -70,28 +72,95 @@ void Canvas::setComposite(Composite mode) {
 
 void Canvas::setAlpha(double alpha) { painter_.setOpacity(painter_.opacity() * alpha); }
 
-void Canvas::transparencyLayer(double opacity, const std::function<void(Canvas&)>& fn) {
+QImage Canvas::offscreen(const std::function<void(Canvas&)>& fn) {
   QPaintDevice* device = painter_.device();
-  if (!device) return;
+  if (!device) return {};
   double dpr = device->devicePixelRatioF();
   // Images and pixmaps count their size in pixels, widgets in device-independent units.
   bool pixelSized = device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
   int pw = pixelSized ? device->width() : static_cast<int>(std::ceil(device->width() * dpr));
   int ph = pixelSized ? device->height() : static_cast<int>(std::ceil(device->height() * dpr));
-  if (pw <= 0 || ph <= 0) return;
+  if (pw <= 0 || ph <= 0) return {};
   QImage layer(pw, ph, QImage::Format_ARGB32_Premultiplied);
   layer.setDevicePixelRatio(dpr);
   layer.fill(Qt::transparent);
+  QPainter layerPainter(&layer);
+  layerPainter.setWorldTransform(painter_.worldTransform());
   {
-    QPainter layerPainter(&layer);
-    layerPainter.setWorldTransform(painter_.worldTransform());
     Canvas inner(layerPainter, height_, false);
     fn(inner);
   }
+  layerPainter.end();
+  return layer;
+}
+
+void Canvas::transparencyLayer(double opacity, const std::function<void(Canvas&)>& fn) {
+  QImage layer = offscreen(fn);
+  if (layer.isNull()) return;
   painter_.save();
   painter_.resetTransform();
   painter_.setOpacity(painter_.opacity() * opacity);
   painter_.drawImage(QPointF(0, 0), layer);
+  painter_.restore();
+}
+
+namespace {
+
+// One box-blur pass over the alpha bytes, along rows (or columns), radius r pixels.
+void boxBlur(std::vector<uint8_t>& a, int w, int h, int r, bool rows) {
+  if (r <= 0) return;
+  std::vector<uint8_t> out(a.size());
+  int lines = rows ? h : w, length = rows ? w : h;
+  auto at = [&](int line, int i) -> std::size_t {
+    return rows ? std::size_t(line) * w + i : std::size_t(i) * w + line;
+  };
+  for (int line = 0; line < lines; ++line) {
+    int sum = 0;
+    for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < length) ? a[at(line, i)] : 0;
+    for (int i = 0; i < length; ++i) {
+      out[at(line, i)] = uint8_t(sum / (2 * r + 1));
+      int add = i + r + 1, drop = i - r;
+      if (add < length) sum += a[at(line, add)];
+      if (drop >= 0) sum -= a[at(line, drop)];
+    }
+  }
+  a.swap(out);
+}
+
+}  // namespace
+
+void Canvas::drawWithShadow(Color color, double blurRadius, Point offset, const std::function<void(Canvas&)>& fn) {
+  QImage body = offscreen(fn);
+  if (body.isNull()) return;
+  int w = body.width(), h = body.height();
+  std::vector<uint8_t> alpha(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(body.constScanLine(y));
+    for (int x = 0; x < w; ++x) alpha[std::size_t(y) * w + x] = uint8_t(qAlpha(line[x]));
+  }
+  // Three box passes come close to a gaussian of sigma = blurRadius / 2.
+  double sigma = blurRadius / 2 * deviceScale();
+  int r = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlur(alpha, w, h, r, true);
+    boxBlur(alpha, w, h, r, false);
+  }
+  QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+  shadow.setDevicePixelRatio(body.devicePixelRatio());
+  QColor c = color.toQt();
+  for (int y = 0; y < h; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      int a = alpha[std::size_t(y) * w + x] * c.alpha() / 255;
+      line[x] = qRgba(c.red() * a / 255, c.green() * a / 255, c.blue() * a / 255, a);
+    }
+  }
+  // The offset in the device's logical units, through the current transform.
+  QPointF o = painter_.worldTransform().map(QPointF(offset.x, offset.y)) - painter_.worldTransform().map(QPointF(0, 0));
+  painter_.save();
+  painter_.resetTransform();
+  painter_.drawImage(o, shadow);
+  painter_.drawImage(QPointF(0, 0), body);
   painter_.restore();
 }
 

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "pquikit/animation.h"
 #include "pquikit/canvas.h"
+#include "pquikit/layer.h"
 
 namespace pq::kit {
 
@@ -15,7 +17,19 @@ View::View(const Rect& frame) : frame_(frame) {
   applyGeometry();
 }
 
-View::~View() = default;
+View::~View() {
+  if (rootLayer_) rootLayer_->setHost(nullptr);
+}
+
+Layer& View::layer() {
+  if (!rootLayer_) {
+    rootLayer_ = std::make_shared<Layer>();
+    rootLayer_->setHost(this);
+    Transaction::Scope still(true);
+    rootLayer_->setFrame(bounds());
+  }
+  return *rootLayer_;
+}
 
 void View::setFrame(const Rect& frame) {
   Rect old = frame_;
@@ -112,14 +126,33 @@ void View::placeChildWidget(QWidget* child, const Rect& rect) {
 void View::draw(Canvas&, const Rect&) {}
 
 void View::mouseDown(const MouseEvent& event) {
+  trackingLayer_.reset();
+  if (rootLayer_) {
+    for (Layer* l = rootLayer_->hitTest(event.location); l; l = l->superlayer()) {
+      if (!l->acceptsMouse()) continue;
+      auto keep = l->shared_from_this();
+      if (l->mouseDown(l->convertFromLayer(event.location, nullptr), event)) {
+        trackingLayer_ = keep;
+        return;
+      }
+    }
+  }
   if (View* s = superview()) s->mouseDown(eventFor(s, event));
 }
 
 void View::mouseDragged(const MouseEvent& event) {
+  if (auto l = trackingLayer_) {
+    l->mouseDragged(l->convertFromLayer(event.location, nullptr), event);
+    return;
+  }
   if (View* s = superview()) s->mouseDragged(eventFor(s, event));
 }
 
 void View::mouseUp(const MouseEvent& event) {
+  if (auto l = std::move(trackingLayer_)) {
+    l->mouseUp(l->convertFromLayer(event.location, nullptr), event);
+    return;
+  }
   if (View* s = superview()) s->mouseUp(eventFor(s, event));
 }
 
@@ -144,6 +177,7 @@ void View::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Canvas canvas(painter, height());
   draw(canvas, bounds());
+  if (rootLayer_) rootLayer_->render(canvas);
 }
 
 void View::mousePressEvent(QMouseEvent* event) {
@@ -236,6 +270,10 @@ void View::resizeSubviews(Size oldSize) {
   for (View* v : subviews()) {
     if (v->autoresizingMask_ == NotSizable) continue;
     v->setFrame(v->resizedFrame(oldSize, frame_.size()));
+  }
+  if (rootLayer_) {
+    Transaction::Scope still(true);
+    rootLayer_->setFrame(bounds());
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <functional>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace pq::kit {
 
 class Image;
+class AttributedString;
+struct TextAttributes;
 
 // Colour stops of a linear gradient, locations 0..1.
 struct Gradient {
@@ -64,14 +67,24 @@ class Canvas {
   // Draws fn into a fresh transparent layer at device scale and composites it once at the
   // given opacity, so overlaps inside the layer keep their look at reduced opacity.
   void transparencyLayer(double opacity, const std::function<void(Canvas&)>& fn);
+  // Draws fn over a shadow of what it draws: its alpha blurred by about blurRadius points,
+  // in the colour, moved by offset (kit coordinates, so y < 0 is down).
+  void drawWithShadow(Color color, double blurRadius, Point offset, const std::function<void(Canvas&)>& fn);
 
   // The whole image into dst (source-over unless the composite says otherwise).
   void drawImage(const Image& image, const Rect& dst, double opacity = 1.0);
   // The image at its own size with its lower-left corner at origin.
   void drawImage(const Image& image, Point origin, double opacity = 1.0);
 
+  // Text laid out from the line-fragment origin: the first line's top at the rect's top,
+  // lines wrapping at the rect's width and aligned within it; nothing is clipped.
+  void drawText(const AttributedString& text, const Rect& rect);
+  void drawText(const QString& text, const TextAttributes& attributes, const Rect& rect);
+
  private:
   Canvas(QPainter& painter, double height, bool flip);
+  // fn drawn into a transparent image covering the device, in this canvas's coordinates.
+  QImage offscreen(const std::function<void(Canvas&)>& fn);
 
   QPainter& painter_;
   double height_;

@@ -15,7 +15,7 @@ struct Color {
 
   // Components given as n / 255, divided in single precision as the palette is defined.
   static Color rgb255(int red, int green, int blue, double alpha = 1.0);
-  static Color white(double level, double alpha = 1.0) { return {level, level, level, alpha}; }
+  static Color white(double level = 1.0, double alpha = 1.0) { return {level, level, level, alpha}; }
   static Color black() { return {0, 0, 0, 1}; }
   static Color clear() { return {0, 0, 0, 0}; }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "pquikit/geometry.h"
@@ -11,6 +12,7 @@ class QGraphicsOpacityEffect;
 namespace pq::kit {
 
 class Canvas;
+class Layer;
 class View;
 
 // A mouse event as a view receives it.
@@ -42,7 +44,9 @@ enum Autoresizing : unsigned {
 // Presses: Qt delivers a press to the deepest widget under the pointer; the view then asks
 // the top view of its hierarchy for hitTest() and hands the press to the view found (none:
 // the press is dropped), and the drags and the release that follow go to that same view.
-// A view's default mouseDown/mouseDragged/mouseUp pass the event on to its superview.
+// A view's default mouseDown first offers the press to its layers (the deepest layer at the
+// point, then its superlayers, until one's mouseDown answers YES; that layer then gets the
+// drags and the release); otherwise mouseDown/mouseDragged/mouseUp go on to the superview.
 class View : public QWidget {
   Q_OBJECT
 
@@ -78,6 +82,11 @@ class View : public QWidget {
   // the point is outside this view. Overrides may answer null for points inside, so the
   // press goes on to what lies below.
   virtual View* hitTest(Point pointInSuperview);
+
+  // The root layer, made on first use: it covers the bounds (kept so as the view is
+  // resized) and is painted after draw(), below the subviews.
+  Layer& layer();
+  bool hasLayer() const { return rootLayer_ != nullptr; }
 
   // The window's device pixels per point.
   double backingScaleFactor() const;
@@ -120,7 +129,7 @@ class View : public QWidget {
 
  private:
   void applyGeometry();
-  void resizeSubviews(Size oldSize);
+  void resizeSubviews(Size oldSize);  // and the root layer
   Rect resizedFrame(Size oldSuperSize, Size newSuperSize) const;
   void watchScreen();
   void checkBackingScale();
@@ -131,6 +140,8 @@ class View : public QWidget {
   double alpha_ = 1.0;
   QGraphicsOpacityEffect* opacityEffect_ = nullptr;
   QPointer<View> pressTarget_;
+  std::shared_ptr<Layer> rootLayer_;
+  std::shared_ptr<Layer> trackingLayer_;
   QPointer<QWindow> watchedWindow_;
   double lastBackingScale_ = 0;
   bool applyingGeometry_ = false;
