@@ -86,6 +86,8 @@ TEST_F(Animations, AUsedKeyStopsItsOldAnimation) {
   layer->addAnimation(first, "k");
   clock.advance(0.3);
   layer->addAnimation(second, "k");
+  EXPECT_TRUE(stops.empty());  // reported on the executor's next turn, not inside the call
+  clock.executor().runPending();
   EXPECT_EQ(stops, std::vector<std::string>{"first removed"});
   EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"k"});
   clock.advance(0.5);
@@ -115,14 +117,17 @@ TEST_F(Animations, TransactionCompletesWhenItsAnimationsEndedOrWereRemoved) {
   clock.advance(0.2);
   EXPECT_EQ(completions, 0);  // "long" still runs
   layer->removeAnimation("long");
+  clock.executor().runPending();
   EXPECT_EQ(completions, 1);
   clock.advance(10);
   EXPECT_EQ(completions, 1);
 
-  // Without animations the completion runs at the commit.
+  // Without animations the completion runs once the commit is over.
   Transaction::begin();
   Transaction::setCompletion([&] { ++completions; });
   Transaction::commit();
+  EXPECT_EQ(completions, 1);
+  clock.executor().runPending();
   EXPECT_EQ(completions, 2);
 }
 

@@ -83,6 +83,11 @@ void AnimationClock::add(Client* client) {
 
 void AnimationClock::remove(Client* client) { std::erase(clients_, client); }
 
+void AnimationClock::deliver(Work work) {
+  if (executor_) executor_->post(std::move(work));
+  else work();
+}
+
 void AnimationClock::schedule() {
   if (scheduled_ || clients_.empty() || !executor_) return;
   scheduled_ = true;
@@ -182,7 +187,7 @@ void Transaction::commit() {
   auto completion = frames().back().completion;
   frames().pop_back();
   completion->committed = true;
-  completion->fireIfDone();
+  if (completion->pending == 0 && completion->fn) AnimationClock::current()->deliver([completion] { completion->fireIfDone(); });
 }
 
 void Transaction::setDisableActions(bool disable) {

@@ -283,8 +283,13 @@ void Layer::stopRunning(std::size_t index, bool finished) {
   running_.erase(running_.begin() + std::ptrdiff_t(index));
   setNeedsDisplay();
   auto didStop = r->isGroup ? std::move(r->group.didStop) : std::move(r->group.animations.front().didStop);
-  if (didStop) didStop(finished);
-  Transaction::animationEnded(r->completions);
+  auto report = [didStop = std::move(didStop), completions = std::move(r->completions), finished] {
+    if (didStop) didStop(finished);
+    Transaction::animationEnded(completions);
+  };
+  // An animation taken away is reported later, never inside the call that removed it.
+  if (finished) report();
+  else AnimationClock::current()->deliver(std::move(report));
 }
 
 void Layer::removeAnimation(const std::string& key) {

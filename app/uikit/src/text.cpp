@@ -87,7 +87,8 @@ Layout layOut(const AttributedString& s, double width) {
   out.layout->beginLayout();
   for (QTextLine line = out.layout->createLine(); line.isValid(); line = out.layout->createLine()) {
     line.setLeadingIncluded(true);
-    line.setLineWidth(width > 0 ? width : 1e6);
+    // A width measured from this text must hold it again: allow one unit of Qt's rounding.
+    line.setLineWidth(width > 0 ? width + 1.0 / 64 : 1e6);
     double natural = line.height();
     double h = natural;
     if (style.minimumLineHeight > 0) h = std::max(h, style.minimumLineHeight);

@@ -46,7 +46,8 @@ struct Animation {
   std::optional<double> duration;  // unset: kDefaultAnimationDuration
   TimingFunction timing = TimingFunction::linear();
   double repeatCount = 1;
-  // Called once when the animation ends (finished YES) or is removed or replaced (NO).
+  // Called once when the animation ends (finished YES, at the clock tick that sees it end)
+  // or is removed or replaced (NO, on a later turn of the main executor).
   std::function<void(bool finished)> didStop;
 
   static Animation basic(std::string keyPath, std::optional<AnimatedValue> from, std::optional<AnimatedValue> to,
@@ -90,6 +91,8 @@ class AnimationClock {
   void add(Client* client);
   void remove(Client* client);
   bool isRunning() const { return !clients_.empty(); }
+  // Runs the work on a later turn of the executor (at once without one).
+  void deliver(Work work);
 
  private:
   void schedule();
@@ -129,7 +132,8 @@ class ValueAnimation : public AnimationClock::Client, public std::enable_shared_
 
 // Groups property changes. With actions disabled no layer asks actionForKey; the
 // completion runs once every animation added inside the transaction has ended or been
-// removed (at the commit when there are none). Transactions nest.
+// removed, as their stops are reported (on a later turn of the main executor when there
+// are none). Transactions nest.
 class Transaction {
  public:
   static void begin();
