@@ -4,3 +4,4 @@
 // pq_register_image_drawings().
 void pq_register_start_stop_button_images();
 void pq_register_checkbox_images();
+void pq_register_window_button_images();
