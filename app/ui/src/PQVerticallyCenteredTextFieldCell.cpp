@@ -79,10 +79,7 @@ void PQVerticallyCenteredTextFieldCell::selectWithFrame(const Rect& frame, int s
 
 void PQVerticallyCenteredTextFieldCell::placeEditor(const Rect& rect) { placeChildWidget(editor_, rect); }
 
-void PQVerticallyCenteredTextFieldCell::resizeEvent(QResizeEvent* event) {
-  View::resizeEvent(event);
-  placeEditor(drawingRectForBounds(bounds()));
-}
+void PQVerticallyCenteredTextFieldCell::layoutSubviews() { placeEditor(drawingRectForBounds(bounds())); }
 
 void PQVerticallyCenteredTextFieldCell::draw(Canvas& canvas, const Rect&) {
   if (placeholder_.isEmpty()) return;

@@ -275,6 +275,7 @@ void View::resizeSubviews(Size oldSize) {
     Transaction::Scope still(true);
     rootLayer_->setFrame(bounds());
   }
+  layoutSubviews();
 }
 
 void View::watchScreen() {

@@ -42,7 +42,7 @@ class PQVerticallyCenteredTextFieldCell : public pq::kit::View {
 
  protected:
   void draw(pq::kit::Canvas& canvas, const pq::kit::Rect& dirtyRect) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void layoutSubviews() override;
 
  private:
   void placeEditor(const pq::kit::Rect& rect);

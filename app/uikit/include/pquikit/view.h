@@ -74,7 +74,8 @@ class View : public QWidget {
 
   void setNeedsDisplay() { update(); }
 
-  // 1 draws normally; below 1 through a QGraphicsOpacityEffect.
+  // 1 draws normally; below 1 through a QGraphicsOpacityEffect (inside a window: a
+  // top-level widget fades with its Window's alpha instead).
   double alpha() const { return alpha_; }
   void setAlpha(double alpha);
 
@@ -116,6 +117,8 @@ class View : public QWidget {
 
  protected:
   virtual void draw(Canvas& canvas, const Rect& dirtyRect);
+  // Called after the view's size changed and its subviews followed their masks.
+  virtual void layoutSubviews() {}
 
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
