@@ -274,7 +274,7 @@ TEST(PQWindow, EachButtonStateHasItsOwnTwelvePointPictureAtBothScales) {
     for (int32_t state = 0; state < 4; ++state) {
       const auto image = PQWindowButton::imageForType(type, state);
       ASSERT_TRUE(image) << type << " " << state;
-      EXPECT_EQ(image->size(), Size(12, 12));
+      EXPECT_EQ(image->size(), (Size{12, 12}));
       ASSERT_NE(image->representation(2), nullptr);
       EXPECT_EQ(image->representation(2)->size(), QSize(24, 24));
       for (const QImage& other : seen) EXPECT_NE(*image->representation(1), other) << type << " " << state;

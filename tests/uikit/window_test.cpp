@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,22 @@ TEST(Window, KeyFollowsActivationAndMainIsTheLastKeyWindowThatCanBeMain) {
   EXPECT_EQ(log, (std::vector<std::string>{"document key", "document main", "document resigns key", "panel key",
                                            "document resigns main"}));
   panel.orderOut();
+}
+
+TEST(Window, ARaisedLevelKeepsAWindowAboveTheMainWindowOnly) {
+  std::vector<std::string> log;
+  RecordingWindow document("document", log);
+  document.makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return document.isMainWindow(); }, 2000));
+  Window warning({150, 150, 100, 50});
+  warning.setLevel(101);
+  warning.orderFront();
+  ASSERT_NE(warning.windowHandle(), nullptr);
+  EXPECT_EQ(warning.windowHandle()->transientParent(), document.windowHandle());
+  EXPECT_FALSE(warning.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(document.isKeyWindow());  // ordered front without taking the keyboard
+  warning.orderOut();
+  document.orderOut();
 }
 
 class Refusing : public WindowDelegate {

@@ -35,6 +35,9 @@ PQWindow::PQWindow(const Rect& contentRect, unsigned styleMask)
   for (auto signal : {&Window::didBecomeKey, &Window::didResignKey, &Window::didBecomeMain, &Window::didResignMain}) {
     connect(this, signal, this, &PQWindow::keyOrMainWindowChanged);
   }
+  connect(this, &QWidget::windowTitleChanged, this, [this] {
+    if (frameView_) frameView_->setNeedsDisplay();
+  });
   placeholder_ = new View;
   setContentView(placeholder_);
 }

@@ -82,7 +82,7 @@ TEST_F(X11Window, DraggingTheTitleBarMovesTheWindowAndKeepsItOnTheScreen) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.frame() == c.frame; }, 3000))
         << c.what << ": at " << window.frame().x << ", " << window.frame().y;
     EXPECT_TRUE(QTest::qWaitFor([&] { return server_geometry(window).at("Y") == c.serverY; }, 3000)) << c.what;
-    EXPECT_EQ(window.frame().size(), pq::kit::Size(400, 250)) << c.what;
+    EXPECT_EQ(window.frame().size(), (pq::kit::Size{400, 250})) << c.what;
   }
 }
 
