@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "pquikit/qt_main_executor.h"
 #include "pquikit/window.h"
+#include "window_system_events.h"
 
 namespace {
 
@@ -49,14 +48,6 @@ TEST_F(ModalTest, CallsPostedBeforeASessionRunInsideItAndAPostedStopEndsItWithIt
   EXPECT_EQ(window.windowModality(), Qt::NonModal);
 }
 
-// What the window system sends for its close button.
-void close_from_window_system(Window& window) {
-  QCloseEvent close;
-  QSpontaneKeyEvent::setSpontaneous(&close);
-  // notify() keeps the flag that sendEvent() would clear.
-  QCoreApplication::instance()->notify(&window, &close);
-}
-
 // Refuses the window system's first close.
 class RefusingDelegate : public WindowDelegate {
  public:
@@ -71,10 +62,10 @@ TEST_F(ModalTest, ClosingTheWindowEndsTheSessionWithAbortOnlyWhenTheCloseIsAllow
   int result = 0;
   bool stillOpenAfterRefusal = false;
   executor.post([&] { result = ModalSession::run(window); });
-  executor.postAfter(0.02, nullptr, [&] { close_from_window_system(window); });  // refused
+  executor.postAfter(0.02, nullptr, [&] { pq::test::close_from_window_system(window); });  // refused
   executor.postAfter(0.04, nullptr, [&] {
     stillOpenAfterRefusal = ModalSession::isOpen();
-    close_from_window_system(window);
+    pq::test::close_from_window_system(window);
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 5000));
   EXPECT_TRUE(stillOpenAfterRefusal);

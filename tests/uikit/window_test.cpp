@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWindow>
 #include <string>
 #include <vector>
 
 #include "pquikit/view.h"
+#include "window_system_events.h"
 
 namespace {
 
@@ -31,12 +30,6 @@ class RecordingWindow : public Window {
  private:
   bool canBeMain_;
 };
-
-void close_from_window_system(Window& window) {
-  QCloseEvent close;
-  QSpontaneKeyEvent::setSpontaneous(&close);
-  QCoreApplication::instance()->notify(&window, &close);  // keeps the flag
-}
 
 TEST(Window, FramesAreScreenRectsKeptExactlyAndTheContentFillsTheWindow) {
   Window window({100.25, 200, 300, 150});
@@ -116,7 +109,7 @@ TEST(Window, TheWindowSystemsCloseGoesThroughPerformCloseAndTheDelegateMayRefuse
   window.setDelegate(&delegate);
   window.show();
 
-  close_from_window_system(window);
+  pq::test::close_from_window_system(window);
   EXPECT_EQ(delegate.asked, 1);
   EXPECT_TRUE(window.isVisible());
 

@@ -147,6 +147,22 @@ int run_dialog(QFileDialog& dialog, detail::ModalLoop& session) {
   return code;
 }
 
+// The test responder's answer, when one is set: a choice means OK, none Cancel.
+template <typename Panel, typename Choice>
+std::optional<int> responder_answer(const std::function<std::optional<Choice>(const Panel&)>& responder,
+                                    const Panel& panel, Choice& chosen) {
+  if (!responder) return std::nullopt;
+  std::optional<Choice> choice = responder(panel);
+  if (!choice) return kModalResponseCancel;
+  chosen = std::move(*choice);
+  return kModalResponseOK;
+}
+
+void set_title_and_directory(QFileDialog& dialog, const QString& title, const std::string& directory) {
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
+  if (!directory.empty()) dialog.setDirectory(decoded(directory));
+}
+
 }  // namespace
 
 void OpenPanel::setTestResponder(Responder responder) { open_responder() = std::move(responder); }
@@ -155,16 +171,10 @@ void SavePanel::setTestResponder(Responder responder) { save_responder() = std::
 int OpenPanel::runModal() {
   paths_.clear();
   detail::ModalLoop session;
-  if (open_responder()) {
-    auto chosen = open_responder()(*this);
-    if (!chosen) return kModalResponseCancel;
-    paths_ = std::move(*chosen);
-    return kModalResponseOK;
-  }
+  if (auto answer = responder_answer(open_responder(), *this, paths_)) return *answer;
   OpenFileDialog dialog(*this);
-  if (!title_.isEmpty()) dialog.setWindowTitle(title_);
+  set_title_and_directory(dialog, title_, directory_);
   if (!prompt_.isEmpty()) dialog.setLabelText(QFileDialog::Accept, prompt_);
-  if (!directory_.empty()) dialog.setDirectory(decoded(directory_));
   const int code = run_dialog(dialog, session);
   if (code == kModalResponseOK) {
     for (const QString& path : dialog.selectedFiles()) paths_.push_back(encoded(path));
@@ -175,15 +185,9 @@ int OpenPanel::runModal() {
 int SavePanel::runModal() {
   path_.clear();
   detail::ModalLoop session;
-  if (save_responder()) {
-    auto chosen = save_responder()(*this);
-    if (!chosen) return kModalResponseCancel;
-    path_ = std::move(*chosen);
-    return kModalResponseOK;
-  }
+  if (auto answer = responder_answer(save_responder(), *this, path_)) return *answer;
   SaveFileDialog dialog(*this);
-  if (!title_.isEmpty()) dialog.setWindowTitle(title_);
-  if (!directory_.empty()) dialog.setDirectory(decoded(directory_));
+  set_title_and_directory(dialog, title_, directory_);
   if (!nameFieldStringValue_.isEmpty()) dialog.selectFile(nameFieldStringValue_);
   const int code = run_dialog(dialog, session);
   if (code == kModalResponseOK && !dialog.selectedFiles().isEmpty()) path_ = encoded(dialog.selectedFiles().front());
