@@ -93,6 +93,18 @@ TEST_F(PQButtonTest, ReleasingInsideSendsTheActionDraggingOutCancelsIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PQButtonTest, ThePointerOverItShowsTheMouseOverLook) {
+  View root(Rect(0, 0, 100, 100));
+  auto* button = new PQButton(Rect(10, 10, 30, 20));
+  root.addSubview(button);
+  root.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+  QTest::mouseMove(&root, QPoint(20, 80));
+  EXPECT_EQ(button->drawMode(), PQButtonDrawModeMouseOver);
+  QTest::mouseMove(&root, QPoint(80, 20));
+  EXPECT_EQ(button->drawMode(), PQButtonDrawModeNormal);
+}
+
 TEST_F(PQButtonTest, SimulatedClickSendsOnceAfterATenthOfASecond) {
   PQButton button(Rect(0, 0, 10, 10));
   int clicks = 0;

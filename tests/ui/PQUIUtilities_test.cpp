@@ -20,7 +20,7 @@ TEST_F(PQUIUtilitiesTest, TallBackgroundIsNoneUntilDrawnAndPicksTheLogoVariant) 
   EXPECT_FALSE(tallBackgroundImageWithLogo(true));
   auto image = tallBackgroundImageWithLogo(false);
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->size(), Size(420, 600));
+  EXPECT_EQ(image->size(), (Size{420, 600}));
   ImageLibrary::registerDrawing("tall_background_nologo_regular", nullptr);
   EXPECT_FALSE(tallBackgroundImageWithLogo(false));
 }

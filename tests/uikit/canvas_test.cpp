@@ -59,7 +59,7 @@ TEST(Canvas, ImagesKeepOneRepresentationPerScale) {
   EXPECT_EQ(picture.bestRepresentation(1.5).devicePixelRatio(), 2);
   EXPECT_EQ(picture.bestRepresentation(3).devicePixelRatio(), 2);
   Image half = picture.resized({6, 5}, 2.0);
-  EXPECT_EQ(half.size(), Size(6, 5));
+  EXPECT_EQ(half.size(), (Size{6, 5}));
   EXPECT_EQ(half.representations().front().size(), QSize(12, 10));
   EXPECT_EQ(half.representations().front().pixelColor(6, 1), QColor(Qt::red));
 }

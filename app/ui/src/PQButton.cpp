@@ -88,23 +88,13 @@ bool PQButton::sendAction() {
 }
 
 void PQButton::mouseDown(const MouseEvent&) {
-  if (!isEnabled()) return;
-  tracking_ = true;
-  inside_ = true;
-  setClickHilight(true);
+  if (isEnabled()) press_.press();
 }
 
-void PQButton::mouseDragged(const MouseEvent& event) {
-  if (!tracking_) return;
-  inside_ = bounds().contains(event.location);
-  setClickHilight(inside_);
-}
+void PQButton::mouseDragged(const MouseEvent& event) { press_.drag(bounds().contains(event.location)); }
 
 void PQButton::mouseUp(const MouseEvent&) {
-  if (!tracking_) return;
-  tracking_ = false;
-  setClickHilight(false);
-  if (inside_) sendAction();
+  if (press_.release()) sendAction();
 }
 
 void PQButton::draw(Canvas& canvas, const Rect&) {

@@ -24,22 +24,14 @@ void PQButtonLayer::draw(Canvas& canvas) {
 }
 
 bool PQButtonLayer::mouseDown(Point, const MouseEvent&) {
-  tracking_ = enabled_;
-  if (tracking_) setHilite(true);
+  if (enabled_) press_.press();
   return true;
 }
 
-void PQButtonLayer::mouseDragged(Point p, const MouseEvent&) {
-  if (tracking_) setHilite(bounds().contains(p));
-}
+void PQButtonLayer::mouseDragged(Point p, const MouseEvent&) { press_.drag(bounds().contains(p)); }
 
 void PQButtonLayer::mouseUp(Point, const MouseEvent&) {
-  if (!tracking_) return;
-  tracking_ = false;
-  bool wasHilite = hilite_;
-  setHilite(false);
-  if (wasHilite && action_) {
-    Action action = action_;
-    action(*this);
-  }
+  if (!press_.release() || !action_) return;
+  Action action = action_;
+  action(*this);
 }

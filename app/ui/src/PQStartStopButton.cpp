@@ -136,26 +136,15 @@ void PQStartStopButton::drawFace(bool alternate, Canvas& canvas) {
 }
 
 void PQStartStopButton::mouseDown(const MouseEvent&) {
-  if (!isEnabled() || isAnimating_) return;
-  tracking_ = true;
-  inside_ = true;
-  setClickHilight(true);
+  if (isEnabled() && !isAnimating_) press_.press();
 }
 
-void PQStartStopButton::mouseDragged(const MouseEvent& event) {
-  if (!tracking_) return;
-  inside_ = bounds().contains(event.location);
-  setClickHilight(inside_);
-}
+void PQStartStopButton::mouseDragged(const MouseEvent& event) { press_.drag(bounds().contains(event.location)); }
 
 void PQStartStopButton::mouseUp(const MouseEvent&) {
-  if (!tracking_) return;
-  tracking_ = false;
-  setClickHilight(false);
-  if (inside_ && action_) {
-    Action action = action_;
-    action(*this);
-  }
+  if (!press_.release() || !action_) return;
+  Action action = action_;
+  action(*this);
 }
 
 void PQStartStopButton::viewDidChangeBackingProperties() { layer().setContentsScaleRecursively(backingScaleFactor()); }

@@ -4,6 +4,7 @@
 #include <any>
 #include <functional>
 
+#include "pqui/PQClickTracking.h"
 #include "pquikit/view.h"
 
 namespace pq::kit {
@@ -90,8 +91,7 @@ class PQButton : public pq::kit::View {
   std::any representedObject_;
   bool mouseOver_ = false;
   bool clickHilight_ = false;
-  bool inside_ = false;
-  bool tracking_ = false;
+  PQClickTracking press_{[this](bool pressed) { setClickHilight(pressed); }};
   bool simulating_ = false;
   bool drawDisabledOnBackgroundWindow_ = false;
   QPointer<pq::kit::Window> watchedWindow_;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "pqui/PQClickTracking.h"
 #include "pquikit/layer.h"
 
 // A button inside a layer tree: its host view hands it the presses that hit it. Drawn by
@@ -32,7 +33,7 @@ class PQButtonLayer : public pq::kit::Layer {
  private:
   bool hilite_ = false;
   bool enabled_ = true;
-  bool tracking_ = false;
+  PQClickTracking press_{[this](bool pressed) { setHilite(pressed); }};
   DrawBlock drawBlock_;
   Action action_;
 };

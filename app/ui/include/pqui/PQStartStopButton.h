@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "pqui/PQClickTracking.h"
 #include "pquikit/image.h"
 #include "pquikit/layer.h"
 #include "pquikit/view.h"
@@ -68,8 +69,7 @@ class PQStartStopButton : public pq::kit::View {
   std::shared_ptr<pq::kit::Layer> normalLayer_;
   std::shared_ptr<pq::kit::Layer> alternateLayer_;
   bool isAnimating_ = false;
-  bool tracking_ = false;
-  bool inside_ = false;
+  PQClickTracking press_{[this](bool pressed) { setClickHilight(pressed); }};
   // Counts transitions, so a superseded one's completion knows it is out of date.
   uint64_t generation_ = 0;
   QString baseName_;
