@@ -70,7 +70,9 @@ AnimationClock::~AnimationClock() {
 
 std::shared_ptr<AnimationClock> AnimationClock::current() {
   auto& clock = installedClock();
-  if (!clock) clock = std::make_shared<AnimationClock>(main_executor(), [] { return monotonic_seconds(); });
+  // One made before the program installed its main executor would never tick: make it anew.
+  if (!clock || (!clock->executor_ && main_executor()))
+    clock = std::make_shared<AnimationClock>(main_executor(), [] { return monotonic_seconds(); });
   return clock;
 }
 
@@ -120,17 +122,18 @@ std::shared_ptr<ValueAnimation> ValueAnimation::start(double duration, TimingFun
   a->done_ = std::move(done);
   a->running_ = true;
   a->self_ = a;
+  a->clock_ = clock;
   clock->add(a.get());
   return a;
 }
 
 ValueAnimation::~ValueAnimation() {
-  if (running_) AnimationClock::current()->remove(this);
+  if (auto clock = clock_.lock()) clock->remove(this);
 }
 
 void ValueAnimation::cancel() {
   if (!running_) return;
-  AnimationClock::current()->remove(this);
+  if (auto clock = clock_.lock()) clock->remove(this);
   finish(false);
 }
 

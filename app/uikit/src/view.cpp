@@ -50,22 +50,30 @@ std::vector<View*> View::subviews() const {
   return out;
 }
 
+namespace {
+
+// Hidden on purpose, not just not shown yet.
+bool isExplicitlyHidden(const QWidget& w) {
+  return w.testAttribute(Qt::WA_WState_ExplicitShowHide) && w.testAttribute(Qt::WA_WState_Hidden);
+}
+
+}  // namespace
+
 void View::addSubview(View* view) {
   if (!view) return;
   if (view->parentWidget() == this) {
     view->raise();
     return;
   }
+  bool keepHidden = isExplicitlyHidden(*view);
   view->setParent(this);
   view->applyGeometry();
-  view->show();
+  if (!keepHidden) view->show();
   view->raise();
 }
 
 void View::removeFromSuperview() {
-  if (!parentWidget()) return;
-  hide();
-  setParent(nullptr);
+  if (parentWidget()) setParent(nullptr);
 }
 
 void View::setAlpha(double alpha) {
@@ -85,7 +93,7 @@ void View::setAlpha(double alpha) {
 }
 
 View* View::hitTest(Point p) {
-  if (isHidden() || !frame_.contains(p)) return nullptr;
+  if (isExplicitlyHidden(*this) || !frame_.contains(p)) return nullptr;
   Point local{p.x - frame_.x, p.y - frame_.y};
   std::vector<View*> subs = subviews();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)

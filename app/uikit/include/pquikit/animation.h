@@ -121,6 +121,7 @@ class ValueAnimation : public AnimationClock::Client, public std::enable_shared_
   ValueAnimation() = default;
   void finish(bool finished);
 
+  std::weak_ptr<AnimationClock> clock_;
   double begin_ = 0;
   double duration_ = 0;
   TimingFunction timing_;
