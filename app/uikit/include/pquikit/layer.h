@@ -30,7 +30,8 @@ struct MouseEvent;
 //
 // Animatable keys: "opacity", "position", "bounds", "transform.rotation", and the double
 // keys a subclass declares with declareKey(). Setting one asks actionForKey() (unless the
-// transaction disables actions); only what it answers runs. Main thread only.
+// transaction disables actions); only what it answers runs. Layers live in shared_ptrs
+// (std::make_shared), which the tree and running animations hold. Main thread only.
 class Layer : public AnimationClock::Client, public std::enable_shared_from_this<Layer> {
  public:
   Layer();
