@@ -15,8 +15,8 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
-  # desktop program
-  qt6-base-dev
+  # user interface: Qt 6 widgets and the typefaces the interface draws with
+  qt6-base-dev fonts-roboto-unhinted fonts-lato
   # test-only helpers
   libcpp-httplib-dev libssl-dev qemu-user clang libclang-rt-14-dev
 )
@@ -28,6 +28,8 @@ packages=(
 test_packages=(
   bochs bochs-term bochsbios vgabios grub-pc-bin xorriso mtools cpio
   desktop-file-utils
+  # window tests on a real X server
+  xvfb xauth xdotool
 )
 
 for arg in "$@"; do

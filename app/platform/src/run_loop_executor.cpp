@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "pqplatform/reference_time.h"
-#include "timed_calls.h"
+#include "pqplatform/timed_calls.h"
 
 namespace pq {
 

@@ -1,4 +1,4 @@
-#include "timed_calls.h"
+#include "pqplatform/timed_calls.h"
 
 namespace pq {
 

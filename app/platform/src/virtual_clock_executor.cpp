@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "timed_calls.h"
+#include "pqplatform/timed_calls.h"
 
 namespace pq {
 

@@ -8,7 +8,8 @@
 
 namespace pq {
 
-// Pending calls ordered by due time, then by posting order. Not locked.
+// Pending calls ordered by due time, then by posting order; the store behind
+// every main executor. Not locked: its owner holds its own lock around it.
 class TimedCalls {
  public:
   void add(double due, const void* owner, Work work);

@@ -1,0 +1,7 @@
+#pragma once
+
+// The drawings of one family of named pictures each, registered by
+// pq_register_image_drawings().
+void pq_register_start_stop_button_images();
+void pq_register_checkbox_images();
+void pq_register_window_button_images();

@@ -1,0 +1,3 @@
+#include "pqui/PQLayer.h"
+
+bool PQLayer::containsPoint(pq::kit::Point p) const { return !hitTestingDisabled_ && Layer::containsPoint(p); }

@@ -1,0 +1,59 @@
+#include "image_table.h"
+
+#include <array>
+
+namespace pq::kit {
+
+namespace {
+
+constexpr Size kWindowButton{12, 12};
+constexpr Size kStartStop{56, 56};
+constexpr Size kCheckbox{16, 16};
+constexpr Size kMainScreen{800, 650};
+constexpr Size kTallScreen{420, 600};
+
+constexpr std::array kTable{
+    ImageTableEntry{"window_button_close_normal", kWindowButton},
+    ImageTableEntry{"window_button_close_mouseover", kWindowButton},
+    ImageTableEntry{"window_button_close_pressed", kWindowButton},
+    ImageTableEntry{"window_button_close_background", kWindowButton},
+    ImageTableEntry{"window_button_minimize_normal", kWindowButton},
+    ImageTableEntry{"window_button_minimize_mouseover", kWindowButton},
+    ImageTableEntry{"window_button_minimize_pressed", kWindowButton},
+    ImageTableEntry{"window_button_minimize_background", kWindowButton},
+
+    ImageTableEntry{"main_ss_button_normal_n", kStartStop},
+    ImageTableEntry{"main_ss_button_normal_h", kStartStop},
+    ImageTableEntry{"main_ss_button_normal_mo", kStartStop},
+    ImageTableEntry{"main_ss_button_alternate_n", kStartStop},
+    ImageTableEntry{"main_ss_button_alternate_h", kStartStop},
+    ImageTableEntry{"main_ss_button_alternate_mo", kStartStop},
+
+    ImageTableEntry{"checkbox_light_on_n", kCheckbox},
+    ImageTableEntry{"checkbox_light_on_h", kCheckbox},
+    ImageTableEntry{"checkbox_light_on_mo", kCheckbox},
+    ImageTableEntry{"checkbox_light_off_n", kCheckbox},
+    ImageTableEntry{"checkbox_light_off_h", kCheckbox},
+    ImageTableEntry{"checkbox_light_off_mo", kCheckbox},
+    ImageTableEntry{"checkbox_dark_on_n", kCheckbox},
+    ImageTableEntry{"checkbox_dark_on_h", kCheckbox},
+    ImageTableEntry{"checkbox_dark_on_mo", kCheckbox},
+    ImageTableEntry{"checkbox_dark_off_n", kCheckbox},
+    ImageTableEntry{"checkbox_dark_off_h", kCheckbox},
+    ImageTableEntry{"checkbox_dark_off_mo", kCheckbox},
+
+    // Sized now, drawn by the screens that show them.
+    ImageTableEntry{"main_background", kMainScreen},
+    ImageTableEntry{"main_drop_indicator", kMainScreen},
+    ImageTableEntry{"main_foreground_frame", kMainScreen},
+    ImageTableEntry{"tall_background_logo_regular", kTallScreen},
+    ImageTableEntry{"tall_background_nologo_regular", kTallScreen},
+    ImageTableEntry{"tall_background_logo_pro", kTallScreen},
+    ImageTableEntry{"tall_background_getpro_nologo", kTallScreen},
+};
+
+}  // namespace
+
+std::span<const ImageTableEntry> imageTable() { return kTable; }
+
+}  // namespace pq::kit

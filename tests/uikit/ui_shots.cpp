@@ -1,0 +1,23 @@
+#include "ui_shots.h"
+
+#include <QDir>
+#include <QImage>
+
+#include "ui_test_support.h"
+
+namespace pq::test {
+
+std::string writeUiShot(QWidget& widget, const std::string& name) {
+  QDir dir(QStringLiteral(PQ_UI_SHOTS_DIR));
+  if (!dir.mkpath(QStringLiteral("."))) return {};
+  std::string written;
+  for (int scale : {1, 2}) {
+    QImage image = renderWidget(widget, scale);
+    QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral("@%1x.png").arg(scale));
+    if (!image.save(path, "PNG")) return {};
+    written += (written.empty() ? "" : " ") + path.toStdString();
+  }
+  return written;
+}
+
+}  // namespace pq::test
