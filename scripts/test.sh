@@ -12,10 +12,10 @@ jobs=$(nproc)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
-# Release flags without -DNDEBUG, so assertions stay on.
+# The tree's own release flags (cmake/PqReleaseFlags.cmake: assertions stay on), the same
+# the README's build and the benchmarks use; -U drops flags an older configuration cached.
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -g" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g" \
-  -DPQ_WERROR=$werror
+  -UCMAKE_C_FLAGS_RELEASE -UCMAKE_CXX_FLAGS_RELEASE -DPQ_WERROR=$werror
 # Level 4 (AVX-512) in the background beside the other tests: natively where
 # the processor has it, else in an emulated machine (six to eight minutes here).
 level4_log=build/level4.log
