@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and tests two trees: release with assertions
 # kept, and a second one under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then runs the engine's fuzz target for a bounded number of inputs.
+# builds the tree once more with clang; then runs the engine's fuzz target for a
+# bounded number of inputs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,6 +31,10 @@ bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DPQ_SANITIZE=ON -DPQ_BUILD_BENCH=OFF -DPQ_WERROR=$werror
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE no-sanitize
+
+# The whole tree also builds with clang, unoptimized to keep it quick (about a minute here);
+# its tests are the two trees' above.
+CC=clang CXX=clang++ bash scripts/build.sh build/clang -DCMAKE_BUILD_TYPE=Debug -DPQ_WERROR=$werror
 
 # A bounded fuzz run of the engine (its own clang tree): a few minutes at most.
 PQ_WERROR=$werror bash scripts/fuzz.sh -runs=300000 -max_total_time=240
