@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and tests two trees: release with assertions
 # kept, and a second one under AddressSanitizer and UndefinedBehaviorSanitizer;
-# builds the tree once more with clang; then runs the engine's fuzz target for a
-# bounded number of inputs.
+# then runs the engine's fuzz target for a bounded number of inputs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
