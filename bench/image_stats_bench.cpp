@@ -84,7 +84,15 @@ void run_against_reference(benchmark::State &state, const std::function<void()> 
 
 // ---- scalar references ----------------------------------------------------
 
-__attribute__((noipa)) void ref_min_max(const Prim8u *p, int32_t step, int32_t w, int32_t h, Prim8u *mn, Prim8u *mx)
+// Keeps the references from being inlined or specialised into the loops that time them
+// (clang has no noipa; noinline is its nearest).
+#if defined(__clang__)
+#define PQ_BENCH_OPAQUE __attribute__((noinline))
+#else
+#define PQ_BENCH_OPAQUE __attribute__((noipa))
+#endif
+
+PQ_BENCH_OPAQUE void ref_min_max(const Prim8u *p, int32_t step, int32_t w, int32_t h, Prim8u *mn, Prim8u *mx)
 {
   Prim8u a = 255, b = 0;
   for (int32_t y = 0; y < h; ++y)
@@ -97,7 +105,7 @@ __attribute__((noipa)) void ref_min_max(const Prim8u *p, int32_t step, int32_t w
   *mx = b;
 }
 
-__attribute__((noipa)) double ref_mean(const Prim8u *p, int32_t step, int32_t w, int32_t h)
+PQ_BENCH_OPAQUE double ref_mean(const Prim8u *p, int32_t step, int32_t w, int32_t h)
 {
   uint64_t s = 0;
   for (int32_t y = 0; y < h; ++y)

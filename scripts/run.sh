@@ -8,7 +8,7 @@ bash "$root/scripts/setup.sh" >&2
 
 # Same configuration as scripts/test.sh, so the two share one release tree.
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -g" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g" >/dev/null
+  -UCMAKE_C_FLAGS_RELEASE -UCMAKE_CXX_FLAGS_RELEASE >/dev/null
 cmake --build "$root/build/release" --target pressola-batch --parallel "$(nproc)" >&2
 
 exec "$root/build/release/tools/pressola-batch" "$@"

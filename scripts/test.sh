@@ -12,10 +12,10 @@ jobs=$(nproc)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
-# Release flags without -DNDEBUG, so assertions stay on.
+# The tree's own release flags (cmake/PqReleaseFlags.cmake: assertions stay on), the same
+# the README's build and the benchmarks use; -U drops flags an older configuration cached.
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -g" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g" \
-  -DPQ_WERROR=$werror
+  -UCMAKE_C_FLAGS_RELEASE -UCMAKE_CXX_FLAGS_RELEASE -DPQ_WERROR=$werror
 # Level 4 (AVX-512) in the background beside the other tests: natively where
 # the processor has it, else in an emulated machine (six to eight minutes here).
 level4_log=build/level4.log
@@ -30,6 +30,10 @@ bash scripts/build.sh build/sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DPQ_SANITIZE=ON -DPQ_BUILD_BENCH=OFF -DPQ_WERROR=$werror
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE no-sanitize
+
+# The whole tree also builds with clang, unoptimized to keep it quick (about a minute here);
+# its tests are the two trees' above.
+CC=clang CXX=clang++ bash scripts/build.sh build/clang -DCMAKE_BUILD_TYPE=Debug -DPQ_WERROR=$werror
 
 # A bounded fuzz run of the engine (its own clang tree): a few minutes at most.
 PQ_WERROR=$werror bash scripts/fuzz.sh -runs=300000 -max_total_time=240

@@ -20,6 +20,8 @@ bool split_arguments(int argc, const char* const* argv, Arguments* out, std::str
       out->verbose = true;
     } else if (arg == "-h" || arg == "-help" || arg == "--help") {
       out->help = true;
+    } else if (arg == "-version" || arg == "--version") {
+      out->version = true;
     } else if (arg == "-csv") {
       out->csv_path = PQ_REPORT_CSV_DEFAULT_NAME;
     } else if (arg.starts_with("-csv=")) {
@@ -51,6 +53,7 @@ void print_usage() {
       "   -out=<file>     : With a single photo: write its result to this file\n"
       "   -csv[=<file>]   : Write the statistics table (default table.txt)\n"
       "   -v              : Show the engine's trace messages too\n"
+      "   -version        : Print the engine's version and stop\n"
       "   --              : Every later argument is a file or folder\n"
       "Exit status: 0 done; 1 a photo failed; 2 bad command line; 4 an existing file was kept\n"
       "(1 and 4 add up).\n"

@@ -14,6 +14,7 @@ struct Arguments {
   std::string csv_path;                  // -csv or -csv=<file>; empty for no table
   bool verbose = false;
   bool help = false;
+  bool version = false;
 };
 
 // Splits the arguments (argv[0] is the program). False with a message in *error when a switch of

@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kExitUsage;
   }
+  if (args.version) {
+    std::printf("Pressola engine %s\n", pq_version_string());
+    return 0;
+  }
   if (args.help) {
     pe::print_usage();
     pqtrans_opts_print_help();

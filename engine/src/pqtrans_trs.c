@@ -31,14 +31,18 @@ int do_trs_init(pqtrans *ctx) {
     }
   }
   /* The array parameter's size check misreads a whole 4 x 64 table area as
-   * its first row (GCC 12). */
+   * its first row (GCC 12; clang has no such warning). */
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
   ctx->laqSearch = pqtrans_laq_create(ctx->dctComponents, &ctx->dcthdr, ctx->numQuantTables,
                                       ctx->quantTables, ctx->srcinfo,
                                       ctx->coefArrays[0] ? ctx->coefArrays : NULL, ctx->pYorg,
                                       ctx->isUseFIODCT, ctx->gfDCTSourceIsIQ, &ctx->errorCode);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   return ctx->laqSearch ? 0 : -1;
 }
 

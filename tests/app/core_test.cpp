@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,24 @@ TEST_F(CoreTest, OutOfMemoryIsRetriedOnceWithTheWholeBudget) {
   ASSERT_EQ(records->size(), 1u);
   EXPECT_EQ((*records)[0]->operationResult(), PQCompressionOperationResultOutOfMemory);
   EXPECT_NE(logText().find("error Out of Memory"), std::string::npos);
+}
+
+// The allocator keeps freed pages per thread: photos spread over several threads would
+// each leave a photo's worth of memory behind, so a long batch must stay on one thread.
+TEST_F(CoreTest, EveryCompressionOfEveryJobRunsOnOneThread) {
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  engine_->duringRecompress = [&] {
+    std::lock_guard lock(mutex);
+    threads.insert(std::this_thread::get_id());
+  };
+  for (int i = 0; i < 8; ++i) photoAt(photos() + "/first/" + std::to_string(i) + ".jpg");
+  for (int i = 0; i < 4; ++i) photoAt(photos() + "/second/" + std::to_string(i) + ".jpg");
+  ASSERT_TRUE(run(overwriteJob({photos() + "/first"})));
+  ASSERT_TRUE(run(overwriteJob({photos() + "/second"})));
+  EXPECT_EQ(engine_->recompressCalls.size(), 12u);
+  EXPECT_EQ(threads.size(), 1u) << "compressions ran on " << threads.size() << " threads";
+  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
 TEST_F(CoreTest, UnreadableFileIsReportedWithoutThumbnail) {

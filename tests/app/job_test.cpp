@@ -149,7 +149,7 @@ TEST_F(JobTest, FieldsAreCopiedWhenSet) {
   EXPECT_EQ(job.counters(), counters);
 }
 
-// Completions from several threads at once, as the compression threads and the
+// Completions from several threads at once, as the compression thread and the
 // scanner deliver them: nothing may be lost or torn.
 TEST_F(JobTest, CountersTakeUpdatesFromManyThreads) {
   auto job = std::make_shared<PQJob>();

@@ -214,7 +214,8 @@ TEST_F(ResizeLib, MadeLayoutsAtOddTargets) {
 // 4:1:1 passes the decoder's layout check; its chroma counts do not divide evenly.
 TEST_F(ResizeLib, FourOneOneKeepsItsChromaGeometry) {
   // Below 32 pixels only a source that small is resized (the search refuses smaller targets).
-  for (auto [w, tw] : {std::pair{100, 51}, std::pair{20, 11}, std::pair{75, 37}, std::pair{90, 45}}) {
+  for (const auto& size : {std::pair{100, 51}, std::pair{20, 11}, std::pair{75, 37}, std::pair{90, 45}}) {
+    const int w = size.first, tw = size.second;  // plain names: the lambda below captures them
     pqtest::LayoutJpeg spec;
     spec.width = w;
     spec.height = 80;

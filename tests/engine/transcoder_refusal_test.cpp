@@ -64,7 +64,8 @@ TEST_F(Refusal, ExactlyTheMaximumIsRead) {
 }
 
 TEST_F(Refusal, ASideBelow32Gives32808UnlessAResizeIsAsked) {
-  for (auto [w, h] : {std::pair{2000, 31}, std::pair{31, 2000}}) {
+  for (const auto& size : {std::pair{2000, 31}, std::pair{31, 2000}}) {
+    const int w = size.first, h = size.second;  // plain names: the lambda below captures them
     JpegParams p;
     p.width = w;
     p.height = h;

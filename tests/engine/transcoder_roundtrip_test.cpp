@@ -2,8 +2,10 @@
 // tables the output carries exactly the source's coefficients, re-entropy-coded.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -21,8 +23,19 @@ class Transcoder : public ::testing::Test {
   void SetUp() override {
     pqlib_init(nullptr);
     unsetenv("NODX_REMOVE_COM_MARKER");
+    // A folder of this test's own, so that runs side by side never share a file.
+    std::string pattern = ::testing::TempDir() + "pq_transcoder_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
-  void TearDown() override { pqlib_fini(); }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    pqlib_fini();
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
 };
 
 std::vector<Segment> sample_segments() {
@@ -124,7 +137,7 @@ TEST_F(Transcoder, StageSwitchesAndDiskTableFiles) {
   const auto src = make_jpeg(q90());
   Coefficients in;
   ASSERT_TRUE(read_coefficients(src, in));
-  const std::string base = ::testing::TempDir() + "pq_transcoder_tables";
+  const std::string base = path("tables");
   const std::function<void(pqtrans_opts&)> rows[] = {
       [](pqtrans_opts& o) { o.op_trs = 0; },
       [](pqtrans_opts& o) {
@@ -154,7 +167,8 @@ TEST_F(Transcoder, StageSwitchesAndDiskTableFiles) {
     EXPECT_EQ(std::string(out.markers.back().data.begin(), out.markers.back().data.end() - 1),
               expected_com_text(out.quant[0]));
   }
-  for (const char* ext : {".qnt.inp.bin", ".qnt.out.bin", ".huf.inp.bin"}) std::remove((base + ext).c_str());
+  for (const char* ext : {".qnt.inp.bin", ".qnt.out.bin", ".huf.inp.bin", ".dct.inp.bin", ".dct.out.bin"})
+    EXPECT_TRUE(std::filesystem::exists(base + ext)) << base + ext;
 }
 
 TEST_F(Transcoder, CommentMarkerSwitch) {

@@ -236,6 +236,12 @@ TEST_F(Tool, FailuresAndBadCommandLines) {
   r = run_tool(dir, {"-help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("   -qual=0         : Best quality [default]\n"), std::string::npos);
+  // The version alone, whatever else is named: nothing is read or written.
+  r = run_tool(dir, {"-version", "bad"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("Pressola engine ") + pq_version_string() + "\n");
+  EXPECT_EQ(files_below(dir / "bad"),
+            (std::vector<std::string>{"broken.jpg", "good.jpg", "good_zelo.jpg"}));
 }
 
 TEST_F(Tool, OutputPathsOverTheLimitAreRefused) {

@@ -15,7 +15,6 @@
 #include "pqcore/PQLog.h"
 #include "pqcore/PQPresentationImage.h"
 #include "pqcore/PQUtilities.h"
-#include "pqplatform/dispatch_queue.h"
 #include "pqplatform/file_system.h"
 #include "pqplatform/reference_time.h"
 #include "pqplatform/user_defaults.h"
@@ -399,7 +398,7 @@ bool PQCore::processFileAtPathWithDest(const std::string& path, const std::optio
   claimMemory(amount, path);
   const auto job = currentJob();
   operation_dispatch_group_.enter();
-  pq::GlobalQueue::defaultPriority().async([this, job, path, dest, spec, amount, retry] {
+  compressionQueue_.async([this, job, path, dest, spec, amount, retry] {
     runFile(job, path, dest, spec, amount, retry);
     operation_semaphore_.signal();
     declaimMemory(amount, path);

@@ -17,12 +17,13 @@
 #include "pqcore/PQResultDictionary.h"
 #include "pqcore/PQScoreKeeper.h"
 #include "pqplatform/dispatch_group.h"
+#include "pqplatform/dispatch_queue.h"
 #include "pqplatform/dispatch_semaphore.h"
 #include "pqplatform/process_activity.h"
 
 class PQCore;
 
-// Told about the running job; called on the scanner's queue, compression threads
+// Told about the running job; called on the scanner's queue, the compression thread
 // and the main thread, so a client moves to its own thread itself.
 class PQCoreClient {
  public:
@@ -158,4 +159,9 @@ class PQCore final : public PQFileScannerDelegate {
   std::shared_ptr<PQScoreKeeper> scoreKeeper_;
   std::function<void()> jobClosedHook_;
   JobNames names_;  // guarded by the core's lock: the probe reads it from the main thread
+  // Every compression runs on this one long-lived thread. The allocator keeps the pages a
+  // thread freed in that thread's own arena, so photos spread over a pool's workers would
+  // each leave a photo's worth of memory behind; on one thread the next photo reuses them.
+  // Declared last: joined before anything its work touches goes away.
+  pq::SerialQueue compressionQueue_{"pq.core.compression"};
 };

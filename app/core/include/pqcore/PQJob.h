@@ -16,7 +16,7 @@
 using PQPresentationImage = std::shared_ptr<const void>;
 
 // One optimization session. Its fields are read and written from the main
-// thread, the scanner's queue and the compression threads: the scalars are
+// thread, the scanner's queue and the compression thread: the scalars are
 // atomic, the rest is guarded by the job's lock.
 class PQJob {
  public:
