@@ -12,11 +12,14 @@
 #include "pqservices/PQPullNotificationStorage.h"
 #include "pqservices/PQServiceEndpoints.h"
 
-LoopbackListener::LoopbackListener() {
+LoopbackListener::LoopbackListener(int port) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int reuse = 1;
+  if (fd_ >= 0 && port != 0) setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t length = sizeof address;
   if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd_, 8) == 0 &&
       getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)

@@ -13,10 +13,11 @@
 void empty_service_hosts();
 
 // A TCP listener on 127.0.0.1 that takes connections into its backlog and never
-// answers; once closed, its port refuses connections.
+// answers; once closed, its port refuses connections. Port 0 picks a free one;
+// port() is 0 when the listener could not be made.
 class LoopbackListener {
  public:
-  LoopbackListener();
+  explicit LoopbackListener(int port = 0);
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;

@@ -29,6 +29,16 @@ std::shared_ptr<PQAnalyticsEvent> PQAnalyticsEvent::eventWithCategory(
   return event;
 }
 
+bool PQAnalyticsEvent::claimForSending() const {
+  int32_t expected = kStatusNew;
+  return status_.compare_exchange_strong(expected, kStatusSending);
+}
+
+void PQAnalyticsEvent::finishSending(bool finished) const {
+  int32_t expected = kStatusSending;
+  status_.compare_exchange_strong(expected, finished ? kStatusFinished : kStatusFailed);
+}
+
 namespace {
 
 std::mutex& shared_mutex() {

@@ -1,15 +1,11 @@
 #include "pqservices/PQHTTPForm.h"
 
-#include <cstdio>
+#include <string_view>
 
+#include "percent_encoding.h"
 #include "pqcore/PQLog.h"
 
 namespace {
-
-bool passes_unescaped(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
 
 // Each character outside ASCII (only keys can hold one) becomes one "?".
 std::string lossy_ascii(const std::string& text) {
@@ -33,21 +29,8 @@ std::string lossy_ascii(const std::string& text) {
 }  // namespace
 
 std::string stringByApplyingHTTPFormEncoding(const std::string& value) {
-  std::string encoded;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) break;
-    if (passes_unescaped(byte)) {
-      encoded += c;
-    } else if (byte == ' ') {
-      encoded += '+';
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-      encoded += escaped;
-    }
-  }
-  return encoded;
+  const std::string_view text(value);
+  return pq::services::percent_encode(text.substr(0, text.find('\0')), "+");
 }
 
 std::shared_ptr<PQHTTPForm> PQHTTPForm::create() { return std::make_shared<PQHTTPForm>(Key{}); }

@@ -60,6 +60,8 @@ void PQServiceEndpoints::registerDefaults() {
       {kAnalyticsHostKey, kDefaultAnalyticsHost},
       {kUpdateHostKey, kDefaultUpdateHost},
       {kCAFileKey, ""},
+      {kAnalyticsTrackerIDKey, kDefaultAnalyticsTrackerID},
+      {kAnalyticsStagingTrackerIDKey, kDefaultAnalyticsStagingTrackerID},
   });
 }
 
@@ -80,6 +82,12 @@ std::optional<PQServiceHost> PQServiceEndpoints::analyticsHost() {
 std::optional<PQServiceHost> PQServiceEndpoints::updateHost() { return host_setting(kUpdateHostKey, kDefaultUpdateHost); }
 
 std::string PQServiceEndpoints::caFile() { return pq::UserDefaults::standard()->stringForKey(kCAFileKey).value_or(""); }
+
+std::string PQServiceEndpoints::analyticsTrackerID(bool staging) {
+  const char* const key = staging ? kAnalyticsStagingTrackerIDKey : kAnalyticsTrackerIDKey;
+  const char* const fallback = staging ? kDefaultAnalyticsStagingTrackerID : kDefaultAnalyticsTrackerID;
+  return pq::UserDefaults::standard()->stringForKey(key).value_or(fallback);
+}
 
 std::optional<PQServiceHost> PQServiceEndpoints::parseHost(const std::string& text) {
   std::string name, port;

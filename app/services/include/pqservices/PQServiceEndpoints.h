@@ -34,6 +34,12 @@ class PQServiceEndpoints {
   static constexpr const char* kDefaultAnalyticsHost = "collect.pressola.example";
   static constexpr const char* kDefaultUpdateHost = "updates.pressola.example";
 
+  // The collector's tracker identifiers; "analytics-use-staging" picks the second.
+  static constexpr const char* kAnalyticsTrackerIDKey = "analytics-tracker-id";
+  static constexpr const char* kAnalyticsStagingTrackerIDKey = "analytics-staging-tracker-id";
+  static constexpr const char* kDefaultAnalyticsTrackerID = "UA-00000000-1";
+  static constexpr const char* kDefaultAnalyticsStagingTrackerID = "UA-00000000-2";
+
   // Registers the defaults of every setting above and of "web-host" in the standard store.
   static void registerDefaults();
   // Every host setting; the tests empty them all.
@@ -46,6 +52,8 @@ class PQServiceEndpoints {
   static std::optional<PQServiceHost> analyticsHost();
   static std::optional<PQServiceHost> updateHost();
   static std::string caFile();
+  // The setting's text; its default while it is unset or not text.
+  static std::string analyticsTrackerID(bool staging);
 
   // None for an empty or refused host text.
   static std::optional<PQServiceHost> parseHost(const std::string& text);
