@@ -29,7 +29,7 @@ struct PQApplicationMenuHooks {
   PQMenuHook checkForUpdates;  // "Check for Updates..."
   PQMenuHook preferences;      // "Preferences..."  Ctrl+,
   PQMenuHook openDocument;     // "Open..."  Ctrl+O
-  PQMenuHook hide;             // "Hide Pressola"  Ctrl+H
+  PQMenuHook hide;             // "Hide Pressola"  Ctrl+H: minimises the main window
   PQMenuHook quit;             // "Quit Pressola"  Ctrl+Q
 };
 
@@ -39,6 +39,11 @@ struct PQApplicationMenuHooks {
 // that no widget takes for itself, F10 or the Menu key opens it there, and its
 // shortcuts work there. Every item is validated when the menu shows and again when it
 // is chosen, so a shortcut does nothing while its item is disabled. Main thread only.
+//
+// The delegate makes one in its start-up with the hooks filled in (validation as
+// validateMenuItem: would answer, e.g. Open only while the screen can show the open
+// panel, Pressola Pro only while the start-up is idle and no job runs), and attaches
+// it to the main window once that exists.
 class PQApplicationMenu {
  public:
   // Item identifiers, in the order the menu shows them (separators between groups).
@@ -56,7 +61,8 @@ class PQApplicationMenu {
   static constexpr const char* kAcknowledgmentsPath = "/mac/external/acknowledgments";
 
   explicit PQApplicationMenu(PQApplicationMenuHooks hooks);
-  // Takes back what attachToWindow put on windows that still exist.
+  // Takes back the openers attachToWindow put on windows that still exist; the
+  // shortcuts stay with their windows, as copies of the items.
   ~PQApplicationMenu();
   PQApplicationMenu(const PQApplicationMenu&) = delete;
   PQApplicationMenu& operator=(const PQApplicationMenu&) = delete;

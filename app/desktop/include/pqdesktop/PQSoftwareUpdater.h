@@ -18,6 +18,10 @@
 // and holds that alert until the application opens the presenting gate, once its
 // start-up is idle, so it never comes up over the licence panel or a prompt.
 // Main thread only.
+//
+// The delegate: resetUpdateCycle and checkForUpdatesInBackground in its start-up,
+// setMayPresent(true) when the start-up state machine reaches idle, and the menu's
+// "Check for Updates..." hook calls checkForUpdates.
 class PQSoftwareUpdater {
  public:
   static constexpr const char* kFeedPath = "/pressola/version.json";
