@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <strings.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -109,6 +110,12 @@ void TlsTestServer::start() {
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the TLS server could not bind");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() only reaches a server that is already listening: one stopped before its thread
+  // began would wait in accept for ever.
+  for (int waited = 0; !server_->is_running(); ++waited) {
+    if (waited == 10000) throw std::runtime_error("the TLS server did not start listening");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 std::string TlsTestServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
