@@ -221,7 +221,7 @@ TEST_F(PQPopupMenuTest, TheSelectedTitleOpensOverTheControlsTitleOtherwiseTheMen
   popup->showMenuWindow();
   Rect below = popup->menuWindowFrame();
   Point controlBottomLeft = popup->convertToScreen({0, 0});
-  EXPECT_EQ(below.origin(), Point(controlBottomLeft.x, controlBottomLeft.y - below.height));
+  EXPECT_EQ(below.origin(), (Point{controlBottomLeft.x, controlBottomLeft.y - below.height}));
   EXPECT_EQ(below.height, 5 * 30 + 2 * 18);
   EXPECT_EQ(popup->menuWindow()->geometry(), screenRectToQt(below).toRect());
   popup->hideMenuWindow();
@@ -270,9 +270,9 @@ TEST_F(PQPopupMenuTest, AWideTitleWidensOnlyItsItemAndTheWindowTakesTheWidest) {
   double w = AttributedString(wide, PQPopupMenuItem::titleTextAttributes(false)).size().width;
   ASSERT_GT(w, 180);
   PQPopupMenuItem* added = popup->addItem(PQPopupMenuItem::itemWithTitle(wide, "6"));
-  EXPECT_EQ(added->frame().size(), Size(w + 20, 30));
-  EXPECT_EQ(PQPopupMenuItem::itemSizeWithTitle(QStringLiteral("Small"), {}), Size(200, 30));
-  EXPECT_EQ(PQPopupMenuItem::itemSizeWithTitle({}, {}), Size(200, 18));
+  EXPECT_EQ(added->frame().size(), (Size{w + 20, 30}));
+  EXPECT_EQ(PQPopupMenuItem::itemSizeWithTitle(QStringLiteral("Small"), {}), (Size{200, 30}));
+  EXPECT_EQ(PQPopupMenuItem::itemSizeWithTitle({}, {}), (Size{200, 18}));
   popup->showMenuWindow();
   EXPECT_EQ(popup->menuWindowFrame().width, w + 20);
   EXPECT_EQ(item(0).frame().width, 200);
