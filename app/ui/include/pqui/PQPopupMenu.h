@@ -24,7 +24,8 @@ class PQPopupMenuWindow;
 // outside the menu, Escape or the application going inactive closes it without a choice.
 // The chosen item blinks (off 0.1 s, on 0.1 s, off) before the menu closes, the selection
 // changes and the action is sent, also when the item was already selected. Times run on
-// the main executor. Main thread only.
+// the main executor (without one, a choice is made at once and holding has no effect).
+// Main thread only.
 class PQPopupMenu : public pq::kit::View {
   Q_OBJECT
 
