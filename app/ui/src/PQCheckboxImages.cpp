@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "PQImageSets.h"
+#include "PQToggleLooks.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/canvas.h"
 #include "pquikit/image_library.h"
@@ -12,38 +13,16 @@ using namespace pq::kit;
 
 namespace {
 
-enum Mode { kNormal, kPressed, kOver };
-
-struct BoxLook {
-  Color fill;
-  Color stroke;
-};
-
-BoxLook offLook(bool dark, Mode mode) {
-  if (dark) {
-    if (mode == kPressed) return {pq_darkerTextColor(), pq_mediumTextColor()};
-    return {pq_darkLineColor(), mode == kOver ? pq_mediumTextColor() : pq_darkerTextColor()};
-  }
-  if (mode == kPressed) return {pq_lightLineColor(), pq_mediumTextColor()};
-  return {Color::white(), mode == kOver ? pq_mediumTextColor() : pq_lightLineColor()};
-}
-
-Color onFill(Mode mode) {
-  if (mode == kPressed) return pq_gaugeHilightColor();
-  if (mode == kOver) return pq_gaugeMouseoverColor();
-  return pq_gaugeColor();
-}
-
-void drawBox(Canvas& c, const Rect& r, bool dark, bool on, Mode mode) {
+void drawBox(Canvas& c, const Rect& r, bool dark, bool on, PQToggleLookMode mode) {
   Rect box = r.insetBy(1.5, 1.5);
   Path shape = Path::roundedRect(box, 3, 3);
   if (!on) {
-    BoxLook look = offLook(dark, mode);
+    PQToggleOffLook look = pq_toggle_off_look(dark, mode);
     c.fill(shape, look.fill);
     c.stroke(shape, look.stroke, 1);
     return;
   }
-  c.fill(Path::roundedRect(r.insetBy(1, 1), 3.5, 3.5), onFill(mode));
+  c.fill(Path::roundedRect(r.insetBy(1, 1), 3.5, 3.5), pq_toggle_on_fill(mode));
   Path tick;
   tick.moveTo({r.x + 4.5, r.y + 8.5});
   tick.lineTo({r.x + 7, r.y + 5.5});
@@ -54,11 +33,11 @@ void drawBox(Canvas& c, const Rect& r, bool dark, bool on, Mode mode) {
 }  // namespace
 
 void pq_register_checkbox_images() {
-  static const char* const kSuffix[] = {"n", "h", "mo"};
   for (bool dark : {false, true}) {
     for (bool on : {false, true}) {
-      for (Mode mode : {kNormal, kPressed, kOver}) {
-        QString name = QStringLiteral("checkbox_%1_%2_%3").arg(dark ? "dark" : "light", on ? "on" : "off", kSuffix[mode]);
+      for (PQToggleLookMode mode : kPQToggleLookModes) {
+        QString name = QStringLiteral("checkbox_%1_%2_%3")
+                           .arg(dark ? "dark" : "light", on ? "on" : "off", pq_toggle_look_suffix(mode));
         ImageLibrary::registerDrawing(name.toStdString(),
                                       [dark, on, mode](Canvas& c, const Rect& r) { drawBox(c, r, dark, on, mode); });
       }

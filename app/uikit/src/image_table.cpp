@@ -9,6 +9,8 @@ namespace {
 constexpr Size kWindowButton{12, 12};
 constexpr Size kStartStop{56, 56};
 constexpr Size kCheckbox{16, 16};
+constexpr Size kRadio{16, 16};
+constexpr Size kPopupMenuArrow{7, 11};
 constexpr Size kMainScreen{800, 650};
 constexpr Size kTallScreen{420, 600};
 
@@ -41,6 +43,14 @@ constexpr std::array kTable{
     ImageTableEntry{"checkbox_dark_off_n", kCheckbox},
     ImageTableEntry{"checkbox_dark_off_h", kCheckbox},
     ImageTableEntry{"checkbox_dark_off_mo", kCheckbox},
+
+    ImageTableEntry{"preferences_radio_on_n", kRadio},
+    ImageTableEntry{"preferences_radio_on_h", kRadio},
+    ImageTableEntry{"preferences_radio_on_mo", kRadio},
+    ImageTableEntry{"preferences_radio_off_n", kRadio},
+    ImageTableEntry{"preferences_radio_off_h", kRadio},
+    ImageTableEntry{"preferences_radio_off_mo", kRadio},
+    ImageTableEntry{"popup_menu_arrow", kPopupMenuArrow},
 
     // Sized now, drawn by the screens that show them.
     ImageTableEntry{"main_background", kMainScreen},
