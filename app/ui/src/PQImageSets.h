@@ -5,3 +5,4 @@
 void pq_register_start_stop_button_images();
 void pq_register_checkbox_images();
 void pq_register_window_button_images();
+void pq_register_prompt_images();
