@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pqcore/PQLog.h"
 #include "pqservices/PQBundleInfo.h"
 #include "pqservices/PQHTTPForm.h"
 #include "pqservices/PQSalesChannel.h"
@@ -291,6 +294,22 @@ TEST_F(PQNewsletterSignupTest, UseStagingSendsToTheStagingHost) {
   EXPECT_EQ(c->form()->URL(), "https://" + server.host() + SignupServer::kPath);
   store("use_staging", false);
   EXPECT_EQ(c->server(), "127.0.0.1:1");
+}
+
+TEST_F(PQNewsletterSignupTest, TheNameAndTheAddressNeverReachTheLog) {
+  pq_diagnostic_logging = true;
+  for (int status : {404, 200}) {
+    server.status = status;
+    show();
+    fill(kName, kEmail);
+    ASSERT_TRUE(press(submit));
+    ASSERT_TRUE(runUntil([&] { return !results.empty() || c->status() == PQNewsletterSignupStatusSendFailed; }));
+  }
+  pq_diagnostic_logging = false;
+  std::ifstream in(pq_log_file_path());
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("will post: fields"), std::string::npos) << log;
+  for (const char* secret : {"Ann", "Lee", "ann.lee", "mail.example"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 // Faults of the screen's state machine, each checked where it used to bite.
