@@ -32,10 +32,7 @@ class PQGetProTest : public PromptTest {
   void show(uint64_t type) {
     c = std::make_unique<PQGetProController>();
     c->setPromptType(type);
-    c->setCompletion([this](int result) {
-      results.push_back(result);
-      pagesAtCompletion = pages().size();
-    });
+    c->setCompletion(recordingCompletion());
     root = c->viewWithContentScale(2);
     ASSERT_NE(root, nullptr);
     c->willShowView();
@@ -48,8 +45,6 @@ class PQGetProTest : public PromptTest {
 
   std::unique_ptr<PQGetProController> c;
   View* root = nullptr;
-  std::vector<int> results;
-  size_t pagesAtCompletion = 0;
 };
 
 const std::string kBuy = "https://www.pressola.example/app_services/macapp/pro_upgrade_buy?channel=retail";

@@ -61,7 +61,7 @@ class PQNewsletterSignupTest : public PromptTest {
     c->setButtonTitle(QStringLiteral("Submit"));
     c->setOptional(optional);
     c->setCanGoBack(canGoBack);
-    c->setCompletion([this](int result) { results.push_back(result); });
+    c->setCompletion(recordingCompletion());
     root = c->viewWithContentScale(2);
     ASSERT_NE(root, nullptr);
     submit = button("submit_button");  // found while its container is in the view tree
@@ -107,7 +107,6 @@ class PQNewsletterSignupTest : public PromptTest {
   std::unique_ptr<PQNewsletterSignupController> c;
   View* root = nullptr;
   PQButton* submit = nullptr;
-  std::vector<int> results;
 };
 
 TEST_F(PQNewsletterSignupTest, SubmittingPostsTheSixFieldsAndFollowsTheServersAnswer) {
@@ -435,7 +434,7 @@ TEST_F(PQNewsletterSignupTest, InAWindow) {
   c->setPromptTitle(kTitle);
   c->setPromptText(kText);
   c->setButtonTitle(QStringLiteral("Submit"));
-  c->setCompletion([this](int result) { results.push_back(result); });
+  c->setCompletion(recordingCompletion());
   PQWindow window(Rect(300, 150, 420, 600));
   root = c->viewWithContentScale(window.backingScaleFactor());
   submit = button("submit_button");

@@ -28,10 +28,7 @@ class PQRatingPromptTest : public PromptTest {
 
   void show() {
     c = std::make_unique<PQRatingPromptController>();
-    c->setCompletion([this](int result) {
-      results.push_back(result);
-      pagesAtCompletion = pages().size();
-    });
+    c->setCompletion(recordingCompletion());
     root = c->viewWithContentScale(2);
     ASSERT_NE(root, nullptr);
     c->willShowView();
@@ -40,8 +37,6 @@ class PQRatingPromptTest : public PromptTest {
 
   std::unique_ptr<PQRatingPromptController> c;
   View* root = nullptr;
-  std::vector<int> results;
-  size_t pagesAtCompletion = 0;
 };
 
 TEST_F(PQRatingPromptTest, TheRatingPageCarriesEachValueEncodedOnce) {

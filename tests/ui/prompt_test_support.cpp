@@ -131,6 +131,13 @@ void PromptTest::store(const std::string& key, const nlohmann::json& value) {
   PQUserDefaults::setDefaultsObject(value, key);
 }
 
+std::function<void(int)> PromptTest::recordingCompletion() {
+  return [this](int result) {
+    results.push_back(result);
+    pagesAtCompletion = pages().size();
+  };
+}
+
 bool PromptTest::press(PQButton* button) {
   if (!button || !button->isEnabled() || button->isHidden()) return false;
   return button->sendAction();

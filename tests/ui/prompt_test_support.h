@@ -83,6 +83,11 @@ class PromptTest : public UiTest {
   static std::optional<nlohmann::json> stored(const std::string& key);
   static void store(const std::string& key, const nlohmann::json& value);
 
+  // A completion that records its results, and how many pages had opened by then.
+  std::function<void(int)> recordingCompletion();
+  std::vector<int> results;
+  size_t pagesAtCompletion = 0;
+
   // A click as the user makes it: only an enabled, shown button sends its action.
   static bool press(PQButton* button);
 

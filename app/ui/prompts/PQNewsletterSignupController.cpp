@@ -83,19 +83,13 @@ void PQNewsletterSignupController::awakeFromNib() {
 
 void PQNewsletterSignupController::setupHeadingField() {
   heading_field->setDrawBlock([this](PQSimpleColorView&, Canvas& c, const Rect& r) {
-    if (promptTitle_.isEmpty()) return;
-    c.drawText(AttributedString(promptTitle_, labelAttributesWithFont(Font::named("Roboto-Light", 30), 100,
-                                                                      Color::white(), 30, TextAlignment::Center)),
-               r);
+    if (!promptTitle_.isEmpty()) pq_draw_centred_lines(c, r, promptTitle_, 30, 100, 30);
   });
 }
 
 void PQNewsletterSignupController::setupDescriptionField() {
   description_field->setDrawBlock([this](PQSimpleColorView&, Canvas& c, const Rect& r) {
-    if (promptText_.isEmpty()) return;
-    c.drawText(AttributedString(promptText_, labelAttributesWithFont(Font::named("Roboto-Light", 12), 35,
-                                                                     Color::white(), 18, TextAlignment::Center)),
-               r);
+    if (!promptText_.isEmpty()) pq_draw_centred_lines(c, r, promptText_, 12, 35, 18);
   });
 }
 

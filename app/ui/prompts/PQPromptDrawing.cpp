@@ -6,6 +6,7 @@
 #include "pqplatform/localized_string.h"
 #include "pqui/PQCheckbox.h"
 #include "pqui/PQUIColors.h"
+#include "pqui/PQUIUtilities.h"
 #include "pquikit/image_library.h"
 
 using namespace pq::kit;
@@ -16,6 +17,13 @@ double pq_prompt_round(double value) { return std::round(static_cast<float>(valu
 
 TextAttributes pq_prompt_attributes(const char* face, double size, Color color, float tracking) {
   return {Font::named(face, size), color, pq_kerning_for_tracking(static_cast<float>(size), tracking), {}};
+}
+
+void pq_draw_centred_lines(Canvas& canvas, const Rect& bounds, const QString& text, double size, float tracking,
+                           float lineHeight) {
+  canvas.drawText(AttributedString(text, labelAttributesWithFont(Font::named("Roboto-Light", size), tracking,
+                                                                 Color::white(), lineHeight, TextAlignment::Center)),
+                  bounds);
 }
 
 void pq_draw_centred_button_title(Canvas& canvas, const Rect& b, const AttributedString& title) {

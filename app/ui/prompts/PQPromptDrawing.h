@@ -21,6 +21,11 @@ double pq_prompt_round(double value);
 // A plain run: the font and colour with the kern of a tracking (thousandths of an em).
 pq::kit::TextAttributes pq_prompt_attributes(const char* face, double size, pq::kit::Color color, float tracking);
 
+// Lines of white "Roboto-Light" at the size, with the tracking, a fixed line height and
+// centred, laid out from the top of the bounds.
+void pq_draw_centred_lines(pq::kit::Canvas& canvas, const pq::kit::Rect& bounds, const QString& text, double size,
+                           float tracking, float lineHeight);
+
 // The text measured and drawn centred in the rect, one point above the middle:
 // (midX - w/2, midY - h/2 + 1), w + 1 by h.
 void pq_draw_centred_button_title(pq::kit::Canvas& canvas, const pq::kit::Rect& bounds,

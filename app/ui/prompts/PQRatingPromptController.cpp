@@ -21,14 +21,10 @@ constexpr const char* kLastKnownSavingsKey = "last-known-savings";
 constexpr const char* kRatingUseStagingKey = "rating-use-staging";
 constexpr const char* kRatingPath = "/app_services/macapp/rate?";
 
-// Centred lines of "Roboto-Light" with tracking 25 and a fixed line height, laid out from the
-// top of the bounds.
+// Centred lines with tracking 25 from the top of the bounds.
 PQSimpleColorView::DrawBlock centredLines(const char* text, double size, float lineHeight) {
   return [text, size, lineHeight](PQSimpleColorView&, Canvas& c, const Rect& r) {
-    c.drawText(AttributedString(pq_prompt_text(text), labelAttributesWithFont(Font::named("Roboto-Light", size), 25,
-                                                                              Color::white(), lineHeight,
-                                                                              TextAlignment::Center)),
-               r);
+    pq_draw_centred_lines(c, r, pq_prompt_text(text), size, 25, lineHeight);
   };
 }
 
