@@ -491,6 +491,26 @@ TEST_F(PQNewsletterSignupTest, InAWindow) {
   window.orderOut();
 }
 
+TEST_F(PQNewsletterSignupTest, AViewAWindowTookAlongIsBuiltAgain) {
+  show();
+  c->setShowingProgress(true);  // the button container outside the tree
+  {
+    PQWindow window(Rect(300, 150, 420, 600));
+    window.setContentView(root);
+  }
+  EXPECT_EQ(c->view(), nullptr);
+  c->adjust();
+  root = c->viewWithContentScale(2);
+  ASSERT_NE(root, nullptr);
+  submit = button("submit_button");
+  c->willShowView();
+  clock.executor().runPending();
+  fill(kName, kEmail);
+  EXPECT_TRUE(submit->isEnabled());
+  ASSERT_TRUE(press(button("skip_button")));
+  EXPECT_EQ(results, std::vector<int>{0});
+}
+
 TEST_F(PQNewsletterSignupTest, Screenshots) {
   show();
   shot("newsletter_empty");

@@ -46,6 +46,10 @@ PQNewsletterSignupController::~PQNewsletterSignupController() {
   for (PQSimpleColorView* view : {heading_field.data(), description_field.data(), version_field.data(),
                                   name_field_background.data(), email_field_background.data()})
     if (view) view->setDrawBlock(nullptr);
+  deleteDetachedContainer();
+}
+
+void PQNewsletterSignupController::deleteDetachedContainer() {
   for (View* container : {button_container.data(), progress_container.data()})
     if (container && !container->parentWidget()) delete container;
 }
@@ -54,7 +58,11 @@ std::shared_ptr<PQAnalyticsEvent> PQNewsletterSignupController::emailSignupEvent
   return PQAnalyticsEvent::eventWithCategory("UI", "EmailSignup", label);
 }
 
-void PQNewsletterSignupController::loadView() { pq_build_PQNewsletterSignup(*this); }
+void PQNewsletterSignupController::loadView() {
+  // A window that went away took the old tree with it, but not the container outside it.
+  deleteDetachedContainer();
+  pq_build_PQNewsletterSignup(*this);
+}
 
 void PQNewsletterSignupController::awakeFromNib() {
   name_field->setPqHorizontalMargin(kFieldMargin);

@@ -114,6 +114,7 @@ class PQNewsletterSignupController : public PQPromptViewController {
   void setupDummyButton();
   void sendingDidEnd(bool sent);
   void cancelForm();
+  void deleteDetachedContainer();
 
   int32_t status_ = PQNewsletterSignupStatusStart;
   QPointer<PQSimpleColorView> heading_field;
