@@ -13,6 +13,8 @@ constexpr Size kRadio{16, 16};
 constexpr Size kPopupMenuArrow{7, 11};
 constexpr Size kMainScreen{800, 650};
 constexpr Size kTallScreen{420, 600};
+constexpr Size kTallScreenButton{200, 44};
+constexpr Size kPromptArrow{8, 12};
 
 constexpr std::array kTable{
     ImageTableEntry{"window_button_close_normal", kWindowButton},
@@ -60,6 +62,17 @@ constexpr std::array kTable{
     ImageTableEntry{"tall_background_nologo_regular", kTallScreen},
     ImageTableEntry{"tall_background_logo_pro", kTallScreen},
     ImageTableEntry{"tall_background_getpro_nologo", kTallScreen},
+
+    ImageTableEntry{"tall_screen_default_button_background_n", kTallScreenButton},
+    ImageTableEntry{"tall_screen_default_button_background_h", kTallScreenButton},
+    ImageTableEntry{"tall_screen_default_button_background_mo", kTallScreenButton},
+    ImageTableEntry{"arrow_back_n", kPromptArrow},
+    ImageTableEntry{"arrow_back_h", kPromptArrow},
+    ImageTableEntry{"arrow_back_mo", kPromptArrow},
+    ImageTableEntry{"arrow_forward_n", kPromptArrow},
+    ImageTableEntry{"arrow_forward_h", kPromptArrow},
+    ImageTableEntry{"arrow_forward_mo", kPromptArrow},
+    ImageTableEntry{"pressolapro_logo_small", Size{180, 36}},
 };
 
 }  // namespace
