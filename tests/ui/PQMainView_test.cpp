@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "pqui/PQWindow.h"
 #include "pquikit/canvas.h"
 #include "pquikit/image_library.h"
+#include "core_thumbnails.h"
 #include "ui_fixture.h"
 #include "ui_shots.h"
 
@@ -273,22 +273,6 @@ TEST_F(PQMainViewTest, AFadeRunsTheLayerTreeAndTheChildViewsAndThenItsOwnBlock) 
   EXPECT_EQ(done.back(), "helper");
 }
 
-// The three thumbnails the core makes of these photos, as it makes them.
-std::vector<PQPresentationImage> core_thumbnails() {
-  std::vector<PQPresentationImage> out;
-  for (const char* name : {"meadow-1280x1024-420-progressive.jpg", "flow-720x1440-synthetic.jpg",
-                           "ladybird-2560x1600-420-q85.jpg"}) {
-    QFile file(QStringLiteral(PQ_PHOTOS_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    const std::span<const uint8_t> jpeg(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    const auto size = pq_jpeg_data_size(jpeg);
-    if (!size) return {};
-    out.push_back(resizedImageWithSize(jpeg, calculateLimitedImageSize(*size, pq_max_image_layer_size()), 2.0));
-  }
-  return out;
-}
-
 TEST_F(PQMainViewTest, Screenshots) {
   // The gauge and the savings line where the main screen puts them.
   auto gauge = std::make_shared<PQMainProgressDisplay>();
@@ -301,7 +285,8 @@ TEST_F(PQMainViewTest, Screenshots) {
   stack->loadBlankImages();
   EXPECT_FALSE(pq::test::writeUiShot(view, "main_view_blank_cards").empty());
 
-  const auto thumbnails = core_thumbnails();
+  const auto thumbnails = pq::test::core_thumbnails(
+      {"meadow-1280x1024-420-progressive.jpg", "flow-720x1440-synthetic.jpg", "ladybird-2560x1600-420-q85.jpg"});
   if (thumbnails.size() != 3) GTEST_SKIP() << "the test photos are missing at " PQ_PHOTOS_DIR;
   for (const auto& thumbnail : thumbnails) stack->addImage(thumbnail, false);
   EXPECT_EQ(stack->sequanceNumber(), 6u);
