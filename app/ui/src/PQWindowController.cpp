@@ -157,20 +157,11 @@ void PQWindowController::setViewController(std::shared_ptr<PQViewController> con
   }
 }
 
-std::function<void()> PQWindowController::step(const std::shared_ptr<Switch>& s, void (PQWindowController::*fn)(Switch&)) {
-  std::weak_ptr<Switch> weak = s;
-  return [this, weak, fn] {
-    // A live switch belongs to a live controller.
-    auto s = weak.lock();
-    if (!s || s != switch_) return;
-    (this->*fn)(*s);
-  };
-}
-
 std::function<void()> PQWindowController::step(const std::shared_ptr<Switch>& s,
                                                void (PQWindowController::*fn)(const std::shared_ptr<Switch>&)) {
   std::weak_ptr<Switch> weak = s;
   return [this, weak, fn] {
+    // A live switch belongs to a live controller.
     auto s = weak.lock();
     if (!s || s != switch_) return;
     (this->*fn)(s);
@@ -213,31 +204,31 @@ void PQWindowController::startCrossFade(const std::shared_ptr<Switch>& s, View& 
   fadeOut(oldView, true, kWindowTransitionDuration / 2, step(s, &PQWindowController::crossFadeSwapViews));
 }
 
-void PQWindowController::crossFadeSwapViews(Switch& s) {
+void PQWindowController::crossFadeSwapViews(const std::shared_ptr<Switch>& s) {
   PQWindow& w = *window_;
-  w.frameView()->setHasZeroFrame(s.zeroFrame);
+  w.frameView()->setHasZeroFrame(s->zeroFrame);
   View spacer(Rect(0, 0, 10, 10));
   w.setContentView(&spacer);
-  w.setFrame(s.frame);
-  s.installed = true;
-  s.outgoing.reset();
-  if (!s.view) {  // gone meanwhile
+  w.setFrame(s->frame);
+  s->installed = true;
+  s->outgoing.reset();
+  if (!s->view) {  // gone meanwhile
     w.setContentView(nullptr);
-    showWillShow(s);
+    showWillShow(*s);
     crossFadeDone(s);
     return;
   }
-  preFadeOut(*s.view);
-  w.setContentView(s.view);
-  fadeOut(*s.view, false, kWindowTransitionDuration / 2, step(switch_, &PQWindowController::crossFadeDone));
-  showWillShow(s);
+  preFadeOut(*s->view);
+  w.setContentView(s->view);
+  fadeOut(*s->view, false, kWindowTransitionDuration / 2, step(s, &PQWindowController::crossFadeDone));
+  showWillShow(*s);
 }
 
-void PQWindowController::crossFadeDone(Switch& s) {
-  auto keep = std::move(switch_);
+void PQWindowController::crossFadeDone(const std::shared_ptr<Switch>& s) {
+  switch_.reset();
   setupWindowTitle();
   window_->frameView()->setNeedsDisplay();
-  showDidShow(s);
+  showDidShow(*s);
 }
 
 void PQWindowController::startGhost(const std::shared_ptr<Switch>& s) {
@@ -280,12 +271,12 @@ void PQWindowController::ghostMoved(const std::shared_ptr<Switch>& s) {
   showWillShow(*s);
 }
 
-void PQWindowController::ghostGone(Switch& s) {
-  auto keep = std::move(switch_);
-  s.animation.reset();
-  s.ghost->orderOut();
-  s.ghost.reset();
-  showDidShow(s);
+void PQWindowController::ghostGone(const std::shared_ptr<Switch>& s) {
+  switch_.reset();
+  s->animation.reset();
+  s->ghost->orderOut();
+  s->ghost.reset();
+  showDidShow(*s);
 }
 
 void PQWindowController::finishSwitch() {

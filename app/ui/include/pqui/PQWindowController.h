@@ -82,14 +82,13 @@ class PQWindowController : public PQWindowDelegate {
 
   void switchImmediately(Switch& s, pq::kit::View* oldView);
   void startCrossFade(const std::shared_ptr<Switch>& s, pq::kit::View& oldView);
-  void crossFadeSwapViews(Switch& s);
-  void crossFadeDone(Switch& s);
+  void crossFadeSwapViews(const std::shared_ptr<Switch>& s);
+  void crossFadeDone(const std::shared_ptr<Switch>& s);
   void startGhost(const std::shared_ptr<Switch>& s);
   void ghostCovers(const std::shared_ptr<Switch>& s);
   void ghostMoved(const std::shared_ptr<Switch>& s);
-  void ghostGone(Switch& s);
+  void ghostGone(const std::shared_ptr<Switch>& s);
   // The step to run when an animation of the switch ends; nothing once it is superseded.
-  std::function<void()> step(const std::shared_ptr<Switch>& s, void (PQWindowController::*fn)(Switch&));
   std::function<void()> step(const std::shared_ptr<Switch>& s,
                              void (PQWindowController::*fn)(const std::shared_ptr<Switch>&));
   // Ends a running switch in its final state: the new screen in place and shown.
