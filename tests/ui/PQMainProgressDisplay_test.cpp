@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "pqcore/PQJobCounters.h"
 #include "pqcore/PQUtilities.h"
+#include "pqui/PQGaugeDrawing.h"
 #include "pqui/PQTotalSavingsDisplay.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/view.h"
@@ -87,6 +89,18 @@ TEST_F(PQMainProgressDisplayTest, EachModeShowsItsTextsAndRing) {
     EXPECT_EQ(gauge->isSpinning(), c.state == 2) << c.what;
     for (const auto& [angle, colour] : c.ring) EXPECT_EQ(ringAt(angle), colour) << c.what << " at " << angle;
   }
+}
+
+TEST_F(PQMainProgressDisplayTest, AFractionTooSmallToShowDrawsNoRing) {
+  // 1 - 1e-17 is 1 in double: the arc would start where it ends and come out whole.
+  QImage image(210, 210, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    Canvas canvas(painter, 210);
+    pq_draw_gauge_arc(canvas, pq_gaugeColor(), false, 6, 1e-17f, 34, 61, Rect(0, 0, 210, 210));
+  }
+  EXPECT_EQ(image.pixelColor(3, 105), kTrack);
 }
 
 TEST_F(PQMainProgressDisplayTest, TheDashesTurnClockwiseWithTheSpinAndAJumpStartsItAfresh) {
