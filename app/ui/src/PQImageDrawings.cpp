@@ -10,6 +10,8 @@ void pq_register_image_drawings() {
     pq_register_window_button_images();
     pq_register_radio_button_images();
     pq_register_popup_menu_images();
+    pq_register_main_view_images();
+    pq_register_session_complete_images();
     return true;
   }();
   (void)registered;

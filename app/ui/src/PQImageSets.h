@@ -8,3 +8,5 @@ void pq_register_checkbox_images();
 void pq_register_window_button_images();
 void pq_register_radio_button_images();
 void pq_register_popup_menu_images();
+void pq_register_main_view_images();
+void pq_register_session_complete_images();

@@ -15,6 +15,9 @@ constexpr Size kMainScreen{800, 650};
 constexpr Size kTallScreen{420, 600};
 constexpr Size kTallScreenButton{200, 44};
 constexpr Size kPromptArrow{8, 12};
+constexpr Size kSessionBadge{300, 56};
+constexpr Size kSmallSessionBadge{240, 46};
+constexpr Size kSessionBadgeArrow{10, 10};
 
 constexpr std::array kTable{
     ImageTableEntry{"window_button_close_normal", kWindowButton},
@@ -58,6 +61,12 @@ constexpr std::array kTable{
     ImageTableEntry{"main_background", kMainScreen},
     ImageTableEntry{"main_drop_indicator", kMainScreen},
     ImageTableEntry{"main_foreground_frame", kMainScreen},
+    ImageTableEntry{"main_session_complete", kSessionBadge},
+    ImageTableEntry{"main_session_complete_skipped", kSessionBadge},
+    ImageTableEntry{"zelome_session_complete", kSmallSessionBadge},
+    ImageTableEntry{"zelome_session_complete_skipped", kSmallSessionBadge},
+    ImageTableEntry{"main_session_complete_view_skipped_button_n", kSessionBadgeArrow},
+    ImageTableEntry{"main_session_complete_view_skipped_button_h", kSessionBadgeArrow},
     ImageTableEntry{"tall_background_logo_regular", kTallScreen},
     ImageTableEntry{"tall_background_nologo_regular", kTallScreen},
     ImageTableEntry{"tall_background_logo_pro", kTallScreen},
