@@ -5,3 +5,5 @@
 void pq_register_start_stop_button_images();
 void pq_register_checkbox_images();
 void pq_register_window_button_images();
+void pq_register_dialog_images();
+void pq_register_skipped_log_images();
