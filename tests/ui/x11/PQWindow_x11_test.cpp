@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <map>
 
 #include "pqui/PQWindow.h"
+#include "xdotool.h"
 
 namespace {
 
 using pq::kit::Rect;
-
-// Runs xdotool with the arguments while the event loop turns; its output.
-QString xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start("xdotool", arguments);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000)) << "xdotool hangs";
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
+using pq::test::xdotool;
 
 // The window's place as the X server has it (X, Y, WIDTH, HEIGHT).
 std::map<QString, int> server_geometry(const QWidget& window) {
