@@ -237,6 +237,7 @@ TEST_F(SkippedLogTest, TheCSVIsTheDisplayOrderAndReadsBackFieldForField) {
       {"\tx.jpg", kLoad},
       {"\rx.jpg", kLoad},
       {"/photos/caf\xe9.jpg", kAlready},  // not UTF-8: the byte becomes U+FFFD
+      {"/photos/\xe2\x82x.jpg", kAlready},  // cut short: each of its bytes
       {"/photos/plain.jpg", kLocked},
   }));
   const std::string csv = log.composeCSVString();
@@ -250,11 +251,12 @@ TEST_F(SkippedLogTest, TheCSVIsTheDisplayOrderAndReadsBackFieldForField) {
   for (const auto& record : log.sortedRecords()) {
     std::string path = record->path();
     if (path == "/photos/caf\xe9.jpg") path = "/photos/caf\xef\xbf\xbd.jpg";
+    if (path == "/photos/\xe2\x82x.jpg") path = "/photos/\xef\xbf\xbd\xef\xbf\xbdx.jpg";
     if (path.front() != '/') path = "'" + path;
     expected.push_back({path, PQCompressionOperationResultString(record->operationResult())});
   }
   EXPECT_EQ(*records, expected);
-  ASSERT_EQ(expected.size(), 13u);
+  ASSERT_EQ(expected.size(), 14u);
 
   PQSkippedLogWindow none;
   EXPECT_EQ(none.composeCSVString(), "path, reason");

@@ -4,6 +4,7 @@
 
 #include "pqcore/PQCompressionOperationResult.h"
 #include "pqcore/PQTemporaryFile.h"
+#include "pqplatform/utf8.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQCheckbox.h"
 #include "pqui/PQImageDrawings.h"
@@ -71,7 +72,7 @@ void PQLogTableCellView::showInFinderButtonAction(PQButton&) {
 }
 
 QString PQLogTableCellView::displayText(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return QString::fromStdString(pq::utf8_with_replacements(bytes));
 }
 
 QString PQLogTableCellView::displayName(const std::string& path) {

@@ -26,8 +26,8 @@ class PQLogTableCellView : public pq::kit::View {
   // Shows the record's photo in the file manager.
   void showInFinderButtonAction(PQButton& sender);
 
-  // Text of a path or a name as shown and exported: UTF-8, each byte that is not
-  // replaced by U+FFFD.
+  // A path or a name as shown and exported: each byte that is no part of well-formed
+  // UTF-8 becomes U+FFFD.
   static QString displayText(const std::string& bytes);
   // The last path component, as displayText.
   static QString displayName(const std::string& path);
