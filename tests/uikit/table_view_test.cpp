@@ -40,18 +40,27 @@ class Rows : public TableViewDataSource {
   }
 };
 
+// A table 200 x 100 over `count` rows of the height.
+struct Listing {
+  Listing(double rowHeight, int64_t count) {
+    rows.count = count;
+    table.setRowHeight(rowHeight);
+    table.setDataSource(&rows);
+    table.reloadData();
+  }
+  Rows rows;
+  TableView table{Rect(0, 0, 200, 100)};
+};
+
 int64_t shown(const TableView& table, int64_t row) {
   auto* view = static_cast<Rows::Row*>(table.viewAtRow(row));
   return view ? view->shows : -1;
 }
 
 TEST(TableView, MakesViewsOnlyForTheRowsInSightTopDownAndReusesThemAsItScrolls) {
-  TableView table(Rect(0, 0, 200, 100));
-  table.setRowHeight(30);
-  Rows rows;
-  rows.count = 10000;
-  table.setDataSource(&rows);
-  table.reloadData();
+  Listing listing(30, 10000);
+  TableView& table = listing.table;
+  Rows& rows = listing.rows;
 
   // 100 points show rows 0..3, the fourth in part; row 0's top is the table's top.
   EXPECT_EQ(table.rowsInSight(), (std::vector<int64_t>{0, 1, 2, 3}));
@@ -78,12 +87,9 @@ TEST(TableView, MakesViewsOnlyForTheRowsInSightTopDownAndReusesThemAsItScrolls) 
 }
 
 TEST(TableView, ReloadingAsksAgainAndKeepsTheScrollWithinTheNewRows) {
-  TableView table(Rect(0, 0, 200, 100));
-  table.setRowHeight(25);
-  Rows rows;
-  rows.count = 40;
-  table.setDataSource(&rows);
-  table.reloadData();
+  Listing listing(25, 40);
+  TableView& table = listing.table;
+  Rows& rows = listing.rows;
   table.scrollTo(500);
   rows.asked.clear();
   rows.count = 6;  // 150 points of rows: 50 to scroll
@@ -106,12 +112,8 @@ TEST(TableView, ReloadingAsksAgainAndKeepsTheScrollWithinTheNewRows) {
 }
 
 TEST(TableView, TheWheelAndTheScrollBarScrollAndAResizeShowsMoreRows) {
-  TableView table(Rect(0, 0, 200, 100));
-  table.setRowHeight(20);
-  Rows rows;
-  rows.count = 50;
-  table.setDataSource(&rows);
-  table.reloadData();
+  Listing listing(20, 50);
+  TableView& table = listing.table;
   table.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
 

@@ -24,13 +24,7 @@ constexpr double kCopyrightY = 40;
 constexpr double kLinkY = 14;
 constexpr double kLineHeight = 14;
 
-TextAttributes about_text(Color color) {
-  TextAttributes attributes;
-  attributes.font = Font::named("Roboto-Light", 10);
-  attributes.color = color;
-  attributes.kern = pq_kerning_for_tracking(10, 100);
-  return attributes;
-}
+TextAttributes about_text(Color color) { return pq_text("Roboto-Light", 10, color, 100); }
 
 // A field's width for its one line of text, centred on the panel.
 Rect centred_line(const QString& text, double y, double height) {

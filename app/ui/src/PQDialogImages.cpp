@@ -2,6 +2,7 @@
 // carries the emblem and the product's name above the version, copyright and link that
 // the panel draws over it.
 
+#include "PQDialogSupport.h"
 #include "PQImageSets.h"
 #include "pqui/PQApplicationEmblem.h"
 #include "pqui/PQUIColors.h"
@@ -21,12 +22,8 @@ void drawAboutPanel(Canvas& c, const Rect& r) {
   c.stroke(ground, pq_darkLineColor(), 1);
 
   pq_draw_application_emblem(c, Rect(r.midX() - 40, r.maxY() - 98, 80, 80));
-  TextAttributes name;
-  name.font = Font::named("Lato-Light", 26);
-  name.color = Color::white();
-  name.kern = 1;
-  name.paragraph = ParagraphStyle{TextAlignment::Center};
-  c.drawText(QStringLiteral("Pressola"), name, Rect(r.x, r.maxY() - 136, r.width, 34));
+  c.drawText(QStringLiteral("Pressola"), pq_text("Lato-Light", 26, Color::white(), 40, TextAlignment::Center),
+             Rect(r.x, r.maxY() - 136, r.width, 34));
   c.fill(Rect(r.midX() - 24, r.maxY() - 142, 48, 1), pq_gaugeColor().withAlpha(0.7));
 }
 

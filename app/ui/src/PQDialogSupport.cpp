@@ -26,6 +26,16 @@ QString pq_fill_placeholders(const QString& format, std::initializer_list<QStrin
   return text + format.mid(from);
 }
 
+TextAttributes pq_text(const char* face, double size, Color color, float tracking,
+                       std::optional<TextAlignment> alignment) {
+  TextAttributes attributes;
+  attributes.font = Font::named(face, size);
+  attributes.color = color;
+  attributes.kern = pq_kerning_for_tracking(static_cast<float>(size), tracking);
+  if (alignment) attributes.paragraph = ParagraphStyle{*alignment};
+  return attributes;
+}
+
 std::unique_ptr<PQWindow> pq_make_dialog_window(Size size, PQWindowDelegate* delegate) {
   auto window = std::make_unique<PQWindow>(Rect({0, 0}, size), kWindowStyleBorderless);
   // No title bar: the whole window is the content, and its ground shows through.
@@ -83,12 +93,7 @@ void pq_install_dialog_button_look(PQButton& button, const QString& title, bool 
     const Path shape = Path::roundedRect(r.insetBy(0.5, 0.5), 4, 4);
     canvas.fill(shape, look.fill);
     canvas.stroke(shape, look.outline, 1);
-    TextAttributes attributes;
-    attributes.font = Font::named("Roboto-Regular", 12);
-    attributes.color = look.text;
-    attributes.kern = pq_kerning_for_tracking(12, 50);
-    attributes.paragraph = ParagraphStyle{TextAlignment::Center};
-    const AttributedString text(title, attributes);
+    const AttributedString text(title, pq_text("Roboto-Regular", 12, look.text, 50, TextAlignment::Center));
     const double height = text.size().height;
     canvas.drawText(text, Rect(r.x, std::round(r.midY() - height / 2), r.width, height));
   };

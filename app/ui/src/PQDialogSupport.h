@@ -12,6 +12,7 @@
 #include "pqui/PQWindow.h"
 #include "pquikit/canvas.h"
 #include "pquikit/geometry.h"
+#include "pquikit/text.h"
 
 // A text of the interface, looked up with its English text as the key.
 QString pq_ui_text(const char* english);
@@ -26,6 +27,11 @@ std::unique_ptr<PQWindow> pq_make_dialog_window(pq::kit::Size size, PQWindowDele
 // The frame for a reference point: with x not 0 the point is the top centre (origin
 // rounded), with x 0 none (the caller centres the window).
 std::optional<pq::kit::Rect> pq_dialog_frame_for_ref_point(pq::kit::Size size, pq::kit::Point refPoint);
+// One line's attributes: the face at the size in the colour, with the kern of the
+// tracking (thousandths of an em) and, when given, an alignment.
+pq::kit::TextAttributes pq_text(const char* face, double size, pq::kit::Color color, float tracking = 0,
+                                std::optional<pq::kit::TextAlignment> alignment = std::nullopt);
+
 // Places the window by the reference point, or centres it for x 0.
 void pq_place_dialog(pq::kit::Window& window, pq::kit::Point refPoint);
 

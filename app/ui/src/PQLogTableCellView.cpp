@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "PQDialogSupport.h"
+
 #include "pqcore/PQCompressionOperationResult.h"
 #include "pqcore/PQTemporaryFile.h"
 #include "pqplatform/utf8.h"
@@ -22,12 +24,7 @@ constexpr double kNameInset = 23;
 constexpr double kReasonInset = 18;
 constexpr double kTextRaise = 3;
 
-TextAttributes row_text(Color color) {
-  TextAttributes attributes;
-  attributes.font = Font::named("Roboto-Light", 12);
-  attributes.color = color;
-  return attributes;
-}
+TextAttributes row_text(Color color) { return pq_text("Roboto-Light", 12, color); }
 
 }  // namespace
 

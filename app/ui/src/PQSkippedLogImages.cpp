@@ -62,12 +62,7 @@ void drawSaveCSV(Canvas& c, const Rect& r, Mode mode) {
     text = pq_darkWindowBackgroundColor();
   }
   c.stroke(pill, modeColor(mode), 1);
-  TextAttributes label;
-  label.font = Font::named("Roboto-Regular", 11);
-  label.color = text;
-  label.kern = pq_kerning_for_tracking(11, 150);
-  label.paragraph = ParagraphStyle{TextAlignment::Center};
-  const AttributedString title(pq_ui_text("SAVE CSV"), label);
+  const AttributedString title(pq_ui_text("SAVE CSV"), pq_text("Roboto-Regular", 11, text, 150, TextAlignment::Center));
   const double height = title.size().height;
   c.drawText(title, Rect(r.x, r.midY() - height / 2, r.width, height));
 }

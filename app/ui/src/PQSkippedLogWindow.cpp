@@ -55,12 +55,7 @@ ModeLook look_for(PQButtonDrawMode mode) {
   return {pq_mediumTextColor(), "n"};
 }
 
-TextAttributes header_text(Color color) {
-  TextAttributes attributes;
-  attributes.font = Font::named("Roboto-Light", 12);
-  attributes.color = color;
-  return attributes;
-}
+TextAttributes header_text(Color color) { return pq_text("Roboto-Light", 12, color); }
 
 // A spreadsheet takes a cell beginning with one of these for a formula.
 bool looks_like_formula(const std::string& cell) {
@@ -142,10 +137,7 @@ void PQSkippedLogWindow::makeWindow() {
 
   view_->setDrawBlock([this](PQSimpleColorView&, Canvas& canvas, const Rect& r) {
     pq_draw_dialog_background(canvas, r);
-    TextAttributes title = header_text(pq_mediumTextColor());
-    title.kern = pq_kerning_for_tracking(12, 50);
-    title.paragraph = ParagraphStyle{TextAlignment::Center};
-    const AttributedString text(windowTitle(), title);
+    const AttributedString text(windowTitle(), pq_text("Roboto-Light", 12, pq_mediumTextColor(), 50, TextAlignment::Center));
     const double height = text.size().height;
     canvas.drawText(text, Rect(r.x, r.maxY() - kTitleTop - height, r.width, height));
   });
