@@ -15,7 +15,6 @@ std::string writeUiShot(QWidget& widget, const std::string& name) {
     QImage image = renderWidget(widget, scale);
     QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral("@%1x.png").arg(scale));
     if (!image.save(path, "PNG")) return {};
-    // Appended in two steps: GCC 12 at -O3 warns falsely (-Wrestrict) on the one-line form.
     if (!written.empty()) written += ' ';
     written += path.toStdString();
   }

@@ -30,7 +30,7 @@
 #include "pquikit/qt_main_executor.h"
 #include "pquikit/workspace.h"
 #include "recording_launcher.h"
-#include "xdotool.h"
+#include "x11_support.h"
 
 namespace {
 

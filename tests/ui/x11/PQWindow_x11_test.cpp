@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <map>
 
 #include "pqui/PQWindow.h"
-#include "xdotool.h"
+#include "x11_support.h"
 
 namespace {
 
 using pq::kit::Rect;
+
 using pq::test::xdotool;
 
 // The window's place as the X server has it (X, Y, WIDTH, HEIGHT).
