@@ -7,16 +7,16 @@ namespace pq::kit {
 namespace {
 
 constexpr Size kWindowButton{12, 12};
-constexpr Size kStartStop{56, 56};
-constexpr Size kCheckbox{16, 16};
-constexpr Size kMainScreen{800, 650};
-constexpr Size kTallScreen{420, 600};
 constexpr Size kAboutPanel{320, 220};
 constexpr Size kEmblem{128, 128};
 constexpr Size kShowInFinder{16, 16};
 constexpr Size kSortOrder{9, 6};
 constexpr Size kSaveCSV{96, 26};
 constexpr Size kSkipLogClose{14, 14};
+constexpr Size kStartStop{56, 56};
+constexpr Size kCheckbox{16, 16};
+constexpr Size kMainScreen{800, 650};
+constexpr Size kTallScreen{420, 600};
 
 constexpr std::array kTable{
     ImageTableEntry{"window_button_close_normal", kWindowButton},
@@ -34,6 +34,24 @@ constexpr std::array kTable{
     ImageTableEntry{"main_ss_button_alternate_n", kStartStop},
     ImageTableEntry{"main_ss_button_alternate_h", kStartStop},
     ImageTableEntry{"main_ss_button_alternate_mo", kStartStop},
+
+    ImageTableEntry{"about_panel", kAboutPanel},
+    ImageTableEntry{"can_big", kEmblem},
+    ImageTableEntry{"show_in_finder_n", kShowInFinder},
+    ImageTableEntry{"show_in_finder_h", kShowInFinder},
+    ImageTableEntry{"show_in_finder_mo", kShowInFinder},
+    ImageTableEntry{"sort_order_ascending_n", kSortOrder},
+    ImageTableEntry{"sort_order_ascending_h", kSortOrder},
+    ImageTableEntry{"sort_order_ascending_mo", kSortOrder},
+    ImageTableEntry{"sort_order_descending_n", kSortOrder},
+    ImageTableEntry{"sort_order_descending_h", kSortOrder},
+    ImageTableEntry{"sort_order_descending_mo", kSortOrder},
+    ImageTableEntry{"skip_log_save_csv_n", kSaveCSV},
+    ImageTableEntry{"skip_log_save_csv_h", kSaveCSV},
+    ImageTableEntry{"skip_log_save_csv_mo", kSaveCSV},
+    ImageTableEntry{"skip_log_button_close_n", kSkipLogClose},
+    ImageTableEntry{"skip_log_button_close_h", kSkipLogClose},
+    ImageTableEntry{"skip_log_button_close_mo", kSkipLogClose},
 
     ImageTableEntry{"checkbox_light_on_n", kCheckbox},
     ImageTableEntry{"checkbox_light_on_h", kCheckbox},
@@ -57,23 +75,6 @@ constexpr std::array kTable{
     ImageTableEntry{"tall_background_logo_pro", kTallScreen},
     ImageTableEntry{"tall_background_getpro_nologo", kTallScreen},
 
-    ImageTableEntry{"about_panel", kAboutPanel},
-    ImageTableEntry{"can_big", kEmblem},
-    ImageTableEntry{"show_in_finder_n", kShowInFinder},
-    ImageTableEntry{"show_in_finder_h", kShowInFinder},
-    ImageTableEntry{"show_in_finder_mo", kShowInFinder},
-    ImageTableEntry{"sort_order_ascending_n", kSortOrder},
-    ImageTableEntry{"sort_order_ascending_h", kSortOrder},
-    ImageTableEntry{"sort_order_ascending_mo", kSortOrder},
-    ImageTableEntry{"sort_order_descending_n", kSortOrder},
-    ImageTableEntry{"sort_order_descending_h", kSortOrder},
-    ImageTableEntry{"sort_order_descending_mo", kSortOrder},
-    ImageTableEntry{"skip_log_save_csv_n", kSaveCSV},
-    ImageTableEntry{"skip_log_save_csv_h", kSaveCSV},
-    ImageTableEntry{"skip_log_save_csv_mo", kSaveCSV},
-    ImageTableEntry{"skip_log_button_close_n", kSkipLogClose},
-    ImageTableEntry{"skip_log_button_close_h", kSkipLogClose},
-    ImageTableEntry{"skip_log_button_close_mo", kSkipLogClose},
 };
 
 }  // namespace
