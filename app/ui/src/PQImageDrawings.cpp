@@ -4,10 +4,10 @@
 
 void pq_register_image_drawings() {
   static const bool registered = [] {
-    pq_register_dialog_images();
-    pq_register_skipped_log_images();
     pq_register_start_stop_button_images();
     pq_register_checkbox_images();
+    pq_register_dialog_images();
+    pq_register_skipped_log_images();
     pq_register_window_button_images();
     return true;
   }();

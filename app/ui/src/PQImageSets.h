@@ -2,8 +2,8 @@
 
 // The drawings of one family of named pictures each, registered by
 // pq_register_image_drawings().
-void pq_register_dialog_images();
-void pq_register_skipped_log_images();
 void pq_register_start_stop_button_images();
 void pq_register_checkbox_images();
+void pq_register_dialog_images();
+void pq_register_skipped_log_images();
 void pq_register_window_button_images();

@@ -74,7 +74,6 @@ constexpr std::array kTable{
     ImageTableEntry{"tall_background_nologo_regular", kTallScreen},
     ImageTableEntry{"tall_background_logo_pro", kTallScreen},
     ImageTableEntry{"tall_background_getpro_nologo", kTallScreen},
-
 };
 
 }  // namespace
