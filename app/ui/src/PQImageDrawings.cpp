@@ -7,6 +7,8 @@ void pq_register_image_drawings() {
     pq_register_prompt_images();
     pq_register_start_stop_button_images();
     pq_register_checkbox_images();
+    pq_register_dialog_images();
+    pq_register_skipped_log_images();
     pq_register_window_button_images();
     pq_register_radio_button_images();
     pq_register_popup_menu_images();

@@ -5,6 +5,8 @@
 void pq_register_prompt_images();
 void pq_register_start_stop_button_images();
 void pq_register_checkbox_images();
+void pq_register_dialog_images();
+void pq_register_skipped_log_images();
 void pq_register_window_button_images();
 void pq_register_radio_button_images();
 void pq_register_popup_menu_images();

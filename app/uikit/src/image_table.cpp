@@ -7,6 +7,12 @@ namespace pq::kit {
 namespace {
 
 constexpr Size kWindowButton{12, 12};
+constexpr Size kAboutPanel{320, 220};
+constexpr Size kEmblem{128, 128};
+constexpr Size kShowInFinder{16, 16};
+constexpr Size kSortOrder{9, 6};
+constexpr Size kSaveCSV{96, 26};
+constexpr Size kSkipLogClose{14, 14};
 constexpr Size kStartStop{56, 56};
 constexpr Size kCheckbox{16, 16};
 constexpr Size kRadio{16, 16};
@@ -35,6 +41,24 @@ constexpr std::array kTable{
     ImageTableEntry{"main_ss_button_alternate_n", kStartStop},
     ImageTableEntry{"main_ss_button_alternate_h", kStartStop},
     ImageTableEntry{"main_ss_button_alternate_mo", kStartStop},
+
+    ImageTableEntry{"about_panel", kAboutPanel},
+    ImageTableEntry{"can_big", kEmblem},
+    ImageTableEntry{"show_in_finder_n", kShowInFinder},
+    ImageTableEntry{"show_in_finder_h", kShowInFinder},
+    ImageTableEntry{"show_in_finder_mo", kShowInFinder},
+    ImageTableEntry{"sort_order_ascending_n", kSortOrder},
+    ImageTableEntry{"sort_order_ascending_h", kSortOrder},
+    ImageTableEntry{"sort_order_ascending_mo", kSortOrder},
+    ImageTableEntry{"sort_order_descending_n", kSortOrder},
+    ImageTableEntry{"sort_order_descending_h", kSortOrder},
+    ImageTableEntry{"sort_order_descending_mo", kSortOrder},
+    ImageTableEntry{"skip_log_save_csv_n", kSaveCSV},
+    ImageTableEntry{"skip_log_save_csv_h", kSaveCSV},
+    ImageTableEntry{"skip_log_save_csv_mo", kSaveCSV},
+    ImageTableEntry{"skip_log_button_close_n", kSkipLogClose},
+    ImageTableEntry{"skip_log_button_close_h", kSkipLogClose},
+    ImageTableEntry{"skip_log_button_close_mo", kSkipLogClose},
 
     ImageTableEntry{"checkbox_light_on_n", kCheckbox},
     ImageTableEntry{"checkbox_light_on_h", kCheckbox},
