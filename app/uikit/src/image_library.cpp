@@ -34,6 +34,14 @@ std::optional<Image> ImageLibrary::named(std::string_view name) {
   return e.drawn;
 }
 
+std::optional<Image> ImageLibrary::drawnAtSize(std::string_view name, Size size, double scale) {
+  auto it = library().find(name);
+  if (it == library().end() || !it->second.drawing) return std::nullopt;
+  Image drawn = Image::withSize(size, scale, it->second.drawing);
+  if (drawn.isNull()) return std::nullopt;
+  return drawn;
+}
+
 std::vector<std::string> ImageLibrary::names() {
   std::vector<std::string> out;
   for (const ImageTableEntry& e : imageTable()) out.emplace_back(e.name);

@@ -27,6 +27,9 @@ class ImageLibrary {
   // Every name of the size table, in table order.
   static std::vector<std::string> names();
   static std::optional<Size> sizeOf(std::string_view name);
+  // The picture's drawing run once more into a size of its own, not kept: an icon of
+  // another pixel size, for a drawing that fits itself to its rect. None as for named().
+  static std::optional<Image> drawnAtSize(std::string_view name, Size size, double scale);
   static bool hasDrawing(std::string_view name);
 
   // Gives a table name its drawing (a later registration replaces it and forgets what was
