@@ -1,0 +1,18 @@
+// The program's own windows and services behind the application delegate.
+#include <QCoreApplication>
+
+#include "pqdesktop/PQAppDelegateParts.h"
+#include "pqservices/PQPullNotificationManager.h"
+#include "pqui/PQAboutPanel.h"
+#include "pqui/PQLicensePanel.h"
+
+PQAppDelegateParts PQAppDelegateParts::standard() {
+  PQAppDelegateParts parts;
+  parts.licensePanelNeeded = [] { return PQLicensePanel::sharedPanel().needToShowPanel(); };
+  parts.runLicensePanel = [] { return PQLicensePanel::sharedPanel().runPanel(); };
+  parts.startPullNotifications = [] { PQPullNotificationManager::sharedManager(); };
+  parts.applicableNotification = [] { return PQPullNotificationManager::sharedManager().evaluateNotifications(); };
+  parts.runAboutPanel = [](pq::kit::Point refPoint) { PQAboutPanel::runPanelWithRefPoint(refPoint); };
+  parts.exitApplication = [] { QCoreApplication::exit(0); };
+  return parts;
+}
