@@ -15,7 +15,9 @@ std::string writeUiShot(QWidget& widget, const std::string& name) {
     QImage image = renderWidget(widget, scale);
     QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral("@%1x.png").arg(scale));
     if (!image.save(path, "PNG")) return {};
-    written += (written.empty() ? "" : " ") + path.toStdString();
+    // Appended in two steps: g++ 12 at -O3 warns (-Wrestrict) on the one-line join.
+    if (!written.empty()) written += ' ';
+    written += path.toStdString();
   }
   return written;
 }
