@@ -133,7 +133,7 @@ TEST_F(NotificationWebTest, ClickedWebLinksGoToTheBrowserAndCloseTheWindowOtherL
   EXPECT_EQ(completions, static_cast<int>(cases.size()));
 }
 
-TEST_F(NotificationWebTest, ScriptsMoveToNoOtherHostAndOpenNoWindowAFormLoadsInTheWindow) {
+TEST_F(NotificationWebTest, ScriptsMoveOnlyWithinOurHttpsHostsAndOpenNoWindowAFormLoadsInTheWindow) {
   TlsTestServer other;
   other.http().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("<title>Other</title>", "text/html");
@@ -159,6 +159,13 @@ TEST_F(NotificationWebTest, ScriptsMoveToNoOtherHostAndOpenNoWindowAFormLoadsInT
     window->window()->performClose();
   }
   EXPECT_TRUE(other.requests().empty());
+
+  // The engine calls a script's navigation a clicked link; to our own https page it loads.
+  ASSERT_EQ(showAndLoad(record(withParameter("/script", "to", server->url("/page?title=Moved")))), true);
+  ASSERT_TRUE(waitFor([&] { return pageTitle() == "Moved"; }));
+  EXPECT_NE(window->window(), nullptr);
+  EXPECT_TRUE(browserURLs().empty());
+  window->window()->performClose();
 
   ASSERT_EQ(showAndLoad(record("/form")), true);
   clickPage();

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   PQPullNotificationManager::platformInformationDictionary()["build"] = pq_bundle_build_number();
   PQPullNotificationManager::sharedManager();
 
+  // The web content goes by itself as the QApplication does, as in the program.
   app.exec();
-  PQPullNotificationWindow::releaseWebContent();
   pq::set_main_executor(nullptr);
   return status;
 }

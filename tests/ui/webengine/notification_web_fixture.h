@@ -31,9 +31,10 @@ class RecordingLauncher final : public kit::Launcher {
 // workspace; and a window of the test's own that asks that server whether to show.
 //
 // Pages: /page?title=T (a plain notice), /link?href=H[&target=X] (one link over the whole
-// page), /script?to=U (a script navigation on load), /popup?to=U (a window opened by
-// script on load), /form (a button over the whole page that posts to /answer) and /slow
-// (answered once release() is called).
+// page; a click anywhere retitles it "Clicked"), /script?to=U and /popup?to=U (once
+// loaded, retitled "Tried", a script navigation to U or a window opened on U), /form (a
+// button over the whole page that posts to /answer) and /slow (answered once
+// releaseSlowPage() is called, or the test ends).
 class NotificationWebTest : public ::testing::Test {
  protected:
   void SetUp() override;
