@@ -13,6 +13,7 @@
 #include "pqui/PQUIColors.h"
 #include "pqui/PQWindow.h"
 #include "pquikit/canvas.h"
+#include "pquikit/image_library.h"
 #include "pquikit/path.h"
 #include "pquikit/screen.h"
 #include "pquikit/text.h"
@@ -95,7 +96,8 @@ PQCheckbox* make_checkbox() {
   checkbox->setTitle(QString::fromStdString(pq::localized_string("Don't show this again")));
   checkbox->setState(0);
   const pq::kit::AttributedString title(checkbox->title(), checkbox->titleAttributes());
-  const double pictureWidth = 16;
+  const auto picture = pq::kit::ImageLibrary::named(checkbox->pictureName().toStdString());
+  const double pictureWidth = picture ? picture->size().width : 0;
   const double width = pictureWidth + kCheckboxTitleGap + std::ceil(title.size().width) + 2;
   checkbox->setFrame({kCheckboxLeft, std::round((PQPullNotificationWindow::kCheckboxStripHeight - kCheckboxHeight) / 2),
                       width, kCheckboxHeight});
