@@ -104,6 +104,7 @@ void PQAppDelegate::processPullNotifications() {
 }
 
 void PQAppDelegate::raiseMainWindow() {
+  if (pq_diagnostic_logging.load()) pq_log(PQLogLevelDiagnostic, "a later start asked this one to come forward");
   // A panel running modally (the licence agreement) stands for the application.
   QWidget* target = QApplication::activeModalWidget();
   if (!target && windowController_->hasWindow()) target = &windowController_->window();

@@ -5,6 +5,7 @@
 #include "pqservices/PQPullNotificationManager.h"
 #include "pqui/PQAboutPanel.h"
 #include "pqui/PQLicensePanel.h"
+#include "pqui/PQPullNotificationWindow.h"
 
 PQAppDelegateParts PQAppDelegateParts::standard() {
   PQAppDelegateParts parts;
@@ -12,6 +13,10 @@ PQAppDelegateParts PQAppDelegateParts::standard() {
   parts.runLicensePanel = [] { return PQLicensePanel::sharedPanel().runPanel(); };
   parts.startPullNotifications = [] { PQPullNotificationManager::sharedManager(); };
   parts.applicableNotification = [] { return PQPullNotificationManager::sharedManager().evaluateNotifications(); };
+  // No completion: the start-up goes on whether or not it shows.
+  parts.runNotification = [](const PQPullNotification& notification) {
+    PQPullNotificationWindow::sharedWindow().runNotification(notification);
+  };
   parts.runAboutPanel = [](pq::kit::Point refPoint) { PQAboutPanel::runPanelWithRefPoint(refPoint); };
   parts.exitApplication = [] { QCoreApplication::exit(0); };
   return parts;

@@ -14,6 +14,7 @@
 #include "pqplatform/main_executor.h"
 #include "pqservices/PQAnalyticsSender.h"
 #include "pqui/PQImageDrawings.h"
+#include "pqui/PQPullNotificationWindow.h"
 #include "pquikit/animation.h"
 #include "pquikit/qt_main_executor.h"
 
@@ -39,8 +40,8 @@ int pq_application_main(int argc, char** argv, const PQApplicationMainHooks& hoo
   PQSignalWatcher::blockQuitSignals();
   if (const auto refused = pq_prepare_launch(argc, argv)) return *refused;
 
-  // The web view of the notification window shares its contexts with the windows.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // What the notification window's web view needs of the process (shared contexts).
+  PQPullNotificationWindow::prepareApplication();
   // Only the program's name: no argument is ever read as one of Qt's own options.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
@@ -66,7 +67,9 @@ int pq_application_main(int argc, char** argv, const PQApplicationMainHooks& hoo
 
   const int status = run_delegate(guard, hooks);
 
-  // Windows closed on the way out are deleted now, before the application object.
+  // The notification window and its web profile, and windows closed on the way out, go
+  // now, before the application object.
+  PQPullNotificationWindow::releaseWebContent();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   pq::kit::AnimationClock::setCurrent(nullptr);
   pq::set_main_executor(nullptr);
