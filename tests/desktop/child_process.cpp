@@ -11,8 +11,12 @@
 
 extern char** environ;
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{PQ_DESKTOP_TEST_HELPER};
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
+    : ChildProcess(PQ_DESKTOP_TEST_HELPER, arguments, false) {}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           bool mergeStandardError) {
+  std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
@@ -29,6 +33,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (mergeStandardError) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);

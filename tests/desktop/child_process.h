@@ -12,6 +12,8 @@
 class ChildProcess {
  public:
   explicit ChildProcess(const std::vector<std::string>& arguments);
+  // Another program; with mergeStandardError its standard error is read with its output.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool mergeStandardError);
   ~ChildProcess();  // kills and reaps a child still running
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
