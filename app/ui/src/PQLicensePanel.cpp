@@ -99,15 +99,18 @@ void PQLicensePanel::loadPanel() {
   agreeCheckbox_->setDarkMode(true);
   agreeCheckbox_->setTitle(pq_ui_text("I agree to the License Agreement"));
   agreeCheckbox_->setAction([this](PQButton& sender) { agreeCheckbox(sender); });
+  agreeCheckbox_->setObjectName(QStringLiteral("agreeCheckbox"));
   content->addSubview(agreeCheckbox_);
 
   okButton_ = new PQButton(Rect(456, 26, 80, 28));
   pq_install_dialog_button_look(*okButton_, pq_ui_text("OK"), true);
   okButton_->setAction([this](PQButton& sender) { okButton(sender); });
+  okButton_->setObjectName(QStringLiteral("okButton"));
   content->addSubview(okButton_);
   quitButton_ = new PQButton(Rect(364, 26, 80, 28));
   pq_install_dialog_button_look(*quitButton_, pq_ui_text("Quit"), false);
   quitButton_->setAction([this](PQButton& sender) { quitButton(sender); });
+  quitButton_->setObjectName(QStringLiteral("quitButton"));
   content->addSubview(quitButton_);
 }
 
