@@ -56,17 +56,6 @@ void AppDelegateTest::TearDown() {
   TempHomeTest::TearDown();
 }
 
-void AppDelegateTest::seed(const nlohmann::json& settings) {
-  const auto defaults = pq::UserDefaults::standard();
-  for (const auto& [key, value] : settings.items()) defaults->setObject(key, value);
-}
-
-std::optional<nlohmann::json> AppDelegateTest::stored(const std::string& key) {
-  // What the file holds, as the next launch would read it.
-  pq::UserDefaults file(pq::UserDefaults::standard()->filePath());
-  return file.objectForKey(key);
-}
-
 void AppDelegateTest::start() {
   keeper_ = std::make_shared<PQScoreKeeper>();
   PQAppDelegateParts parts;

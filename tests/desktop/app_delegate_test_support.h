@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop_settings_support.h"
 #include "desktop_ui_test_support.h"
 #include "pqcore/PQAnalytics.h"
 #include "pqcore/PQScoreKeeper.h"
@@ -56,9 +57,8 @@ class AppDelegateTest : public TempHomeTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Stored before start(), as an earlier launch would have left them.
-  static void seed(const nlohmann::json& settings);
-  static std::optional<nlohmann::json> stored(const std::string& key);
+  static void seed(const nlohmann::json& settings) { seed_settings(settings); }
+  static std::optional<nlohmann::json> stored(const std::string& key) { return stored_setting(key); }
 
   // A delegate over this test's parts, told that the launch finished.
   void start();

@@ -10,8 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
+#include "desktop_settings_support.h"
 #include "pqplatform/user_defaults.h"
-#include "pqservices/PQServiceEndpoints.h"
+#include "services_test_support.h"
 #include "test_support.h"
 
 namespace {
@@ -22,19 +23,11 @@ class EndToEndTest : public TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
-    const auto defaults = pq::UserDefaults::standard();
-    for (const auto& key : PQServiceEndpoints::hostKeys()) defaults->setString(key, "");
-    defaults->setString("web-host", "");
+    empty_service_hosts();
   }
 
-  static void seed(const json& settings) {
-    const auto defaults = pq::UserDefaults::standard();
-    for (const auto& [key, value] : settings.items()) defaults->setObject(key, value);
-  }
-  static std::optional<json> stored(const std::string& key) {
-    pq::UserDefaults file(pq::UserDefaults::standard()->filePath());
-    return file.objectForKey(key);
-  }
+  static void seed(const json& settings) { seed_settings(settings); }
+  static std::optional<json> stored(const std::string& key) { return stored_setting(key); }
 
   // One start of the program with the scenario's user; its exit status. Its output is
   // kept for the failure message.

@@ -24,10 +24,11 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
+#include "desktop_settings_support.h"
 #include "pqdesktop/PQCrashReporter.h"
 #include "pqdesktop/PQLaunchChecks.h"
 #include "pqplatform/user_defaults.h"
-#include "pqservices/PQServiceEndpoints.h"
+#include "services_test_support.h"
 #include "test_support.h"
 #include "x11_support.h"
 
@@ -46,9 +47,8 @@ class ProgramTest : public TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
+    empty_service_hosts();
     const auto defaults = pq::UserDefaults::standard();
-    for (const auto& key : PQServiceEndpoints::hostKeys()) defaults->setString(key, "");
-    defaults->setString("web-host", "");
     // The licence was accepted by an earlier launch: the first screen is the newsletter.
     defaults->setInteger("PQAgreedEULAVersion", 3);
   }
@@ -89,10 +89,7 @@ class ProgramTest : public TempHomeTest {
     return screen.isNull() ? QColor() : screen.pixelColor(0, 0);
   }
 
-  static std::optional<json> stored(const std::string& key) {
-    pq::UserDefaults file(pq::UserDefaults::standard()->filePath());
-    return file.objectForKey(key);
-  }
+  static std::optional<json> stored(const std::string& key) { return stored_setting(key); }
   bool waitForStored(const std::string& key, const json& value) {
     return QTest::qWaitFor([&] { return stored(key) == value; }, 20000);
   }
