@@ -5,7 +5,14 @@
 #include <QTimer>
 
 #include "app_delegate_test_support.h"
+#include <chrono>
+#include <thread>
+
 #include "pqcore/PQCore.h"
+#include "pqdesktop/PQSoftwareUpdater.h"
+#include "pqplatform/user_defaults.h"
+#include "pqservices/PQServiceEndpoints.h"
+#include "tls_test_server.h"
 #include "pqplatform/notification_center.h"
 #include "pqservices/PQPullNotificationManager.h"
 #include "pqui/PQGetProController.h"
@@ -224,6 +231,37 @@ TEST_F(StartupStatesTest, OpenFollowsTheScreenAndTheUpgradeItemWaitsForTheIdleSt
   ASSERT_EQ(aboutPanels_.size(), 1u);
   const pq::kit::Rect frame = windows_->window().frame();
   EXPECT_EQ(aboutPanels_[0], (pq::kit::Point{frame.midX(), frame.maxY() - 60}));
+  // Right-click, F10 and the Menu key open the menu on the main window.
+  EXPECT_NE(windows_->window().findChild<QObject*>("pq-application-menu-opener"), nullptr);
+}
+
+TEST_F(StartupStatesTest, ANewerVersionFoundAtStartIsToldOnlyOnceTheStartUpIsIdle) {
+  TlsTestServer server;
+  server.http().Get(PQSoftwareUpdater::kFeedPath, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("{\"version\": \"999.0\"}", "application/json");
+  });
+  server.start();
+  server.trust();
+  pq::UserDefaults::standard()->setString(PQServiceEndpoints::kUpdateHostKey, server.host());
+  AlertRecorder alerts("Later");
+  start();
+  run(1.5);
+  ASSERT_EQ(currentScreen(), "newsletter");
+  // The answer comes on the HTTP client's thread, in real time.
+  for (int i = 0; i < 400 && (PQSoftwareUpdater::sharedUpdater().isChecking() || server.requests().empty()); ++i) {
+    run(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run(0.5);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(PQSoftwareUpdater::sharedUpdater().holdsAlert());
+  EXPECT_TRUE(alerts.shown().empty()) << "never over a prompt";
+
+  complete(0);
+  run(1.0);
+  EXPECT_EQ(currentScreen(), "main");
+  ASSERT_EQ(alerts.shown().size(), 1u);
+  EXPECT_EQ(alerts.shown()[0].message, "A newer version of Pressola is available.");
 }
 
 TEST_F(StartupStatesTest, AStateDueDuringAModalSessionWaitsForItToClose) {

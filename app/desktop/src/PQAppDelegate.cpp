@@ -70,6 +70,8 @@ void PQAppDelegate::applicationStartup() {
   pq_record_installation_date();
 
   PQSoftwareUpdater& updater = PQSoftwareUpdater::sharedUpdater();
+  // Its alert waits until the start-up states are through.
+  updater.setMayPresent(false);
   updater.resetUpdateCycle();
   updater.checkForUpdatesInBackground();
 
