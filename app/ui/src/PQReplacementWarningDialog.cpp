@@ -66,10 +66,12 @@ void PQReplacementWarningDialog::loadPanel() {
   okButton_ = new PQButton(Rect(336, 22, 80, 28));
   pq_install_dialog_button_look(*okButton_, pq_ui_text("OK"), true);
   okButton_->setAction([this](PQButton&) { ok(); });
+  okButton_->setObjectName(QStringLiteral("warningOkButton"));
   content->addSubview(okButton_);
   cancelButton_ = new PQButton(Rect(244, 22, 80, 28));
   pq_install_dialog_button_look(*cancelButton_, pq_ui_text("Cancel"), false);
   cancelButton_->setAction([this](PQButton&) { cancel(); });
+  cancelButton_->setObjectName(QStringLiteral("warningCancelButton"));
   content->addSubview(cancelButton_);
 }
 
