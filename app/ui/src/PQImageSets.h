@@ -5,5 +5,6 @@
 void pq_register_start_stop_button_images();
 void pq_register_checkbox_images();
 void pq_register_window_button_images();
+void pq_register_preferences_images();
 void pq_register_radio_button_images();
 void pq_register_popup_menu_images();
