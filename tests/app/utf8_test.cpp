@@ -32,4 +32,21 @@ TEST(Utf8, AcceptsWellFormedTextOnly) {
   for (const auto& c : cases) EXPECT_EQ(pq::is_valid_utf8(c.text), c.valid) << testing::PrintToString(c.text);
 }
 
+TEST(Utf8, ReplacesEachBadByteAndKeepsEveryWellFormedSequence) {
+  const std::string kBad = "\xef\xbf\xbd";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"caf\xc3\xa9 \xf0\x9f\x93\xb7", "caf\xc3\xa9 \xf0\x9f\x93\xb7"},
+      {"caf\xe9.jpg", "caf" + kBad + ".jpg"},
+      {"\xe2\x82x", kBad + kBad + "x"},          // cut short: both bytes
+      {"\xc0\xaf", kBad + kBad},                 // overlong
+      {"\xed\xa0\x80!", kBad + kBad + kBad + "!"},  // surrogate
+      {"\xff\xc3\xa9", kBad + "\xc3\xa9"},
+  };
+  for (const auto& [text, clean] : cases) {
+    EXPECT_EQ(pq::utf8_with_replacements(text), clean) << testing::PrintToString(text);
+    EXPECT_TRUE(pq::is_valid_utf8(pq::utf8_with_replacements(text)));
+  }
+}
+
 }  // namespace

@@ -19,7 +19,9 @@ class ImageLibraryTest : public pq::test::UiTest {};
 
 // The families this program draws itself so far; the others of the table are drawn by the
 // screens that show them.
-constexpr std::string_view kDrawnFamilies[] = {"window_button_", "main_ss_button_", "checkbox_"};
+constexpr std::string_view kDrawnFamilies[] = {"window_button_", "main_ss_button_", "checkbox_", "tall_background_",
+                                               "tall_screen_default_button_background_", "arrow_",
+                                               "pressolapro_logo_small"};
 
 bool isDrawnFamily(const std::string& name) {
   for (std::string_view prefix : kDrawnFamilies)
@@ -55,7 +57,7 @@ TEST_F(ImageLibraryTest, EveryDrawnNameComesAtItsTableSizeAtBothScales) {
       EXPECT_TRUE(hasInk(*rep));
     }
   }
-  EXPECT_GE(drawn, 8 + 6 + 12);
+  EXPECT_GE(drawn, 8 + 6 + 12 + 4 + 3 + 6 + 1);
   EXPECT_FALSE(ImageLibrary::named("no_such_picture"));
   EXPECT_FALSE(ImageLibrary::registerDrawing("no_such_picture", [](Canvas&, const Rect&) {}));
 }

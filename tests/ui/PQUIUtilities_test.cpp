@@ -12,17 +12,26 @@ using pq::test::renderWidget;
 
 class PQUIUtilitiesTest : public pq::test::UiTest {};
 
-TEST_F(PQUIUtilitiesTest, TallBackgroundIsNoneUntilDrawnAndPicksTheLogoVariant) {
-  EXPECT_FALSE(tallBackgroundImageWithLogo(true));
-  EXPECT_FALSE(tallBackgroundImageWithLogo(false));
+TEST_F(PQUIUtilitiesTest, TallBackgroundPicksTheLogoVariantAndIsNoneWhileMissing) {
+  auto logo = tallBackgroundImageWithLogo(true);
+  auto plain = tallBackgroundImageWithLogo(false);
+  ASSERT_TRUE(logo && plain);
+  EXPECT_EQ(logo->size(), (Size{420, 600}));
+  EXPECT_EQ(plain->size(), (Size{420, 600}));
+  const Image drawn = *plain;
+  auto red = [](const std::optional<Image>& image) {
+    return image && image->representation(1)->pixelColor(10, 10) == QColor(Qt::red);
+  };
   ASSERT_TRUE(ImageLibrary::registerDrawing("tall_background_nologo_regular",
-                                            [](Canvas& c, const Rect& r) { c.fill(r, Color::black()); }));
-  EXPECT_FALSE(tallBackgroundImageWithLogo(true));
-  auto image = tallBackgroundImageWithLogo(false);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->size(), (Size{420, 600}));
+                                            [](Canvas& c, const Rect& r) { c.fill(r, Color{1, 0, 0, 1}); }));
+  EXPECT_TRUE(red(tallBackgroundImageWithLogo(false)));
+  EXPECT_FALSE(red(tallBackgroundImageWithLogo(true)));
   ImageLibrary::registerDrawing("tall_background_nologo_regular", nullptr);
   EXPECT_FALSE(tallBackgroundImageWithLogo(false));
+  EXPECT_TRUE(tallBackgroundImageWithLogo(true));
+  // The screens' own picture back for the tests after this one.
+  ImageLibrary::registerDrawing("tall_background_nologo_regular",
+                                [drawn](Canvas& c, const Rect& r) { c.drawImage(drawn, r); });
 }
 
 TEST_F(PQUIUtilitiesTest, TruncatedLineEndsInAnEllipsisWithinItsRect) {

@@ -1,6 +1,7 @@
 #include "ui_shots.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include "ui_test_support.h"
@@ -14,6 +15,8 @@ std::string writeUiShot(QWidget& widget, const std::string& name) {
   for (int scale : {1, 2}) {
     QImage image = renderWidget(widget, scale);
     QString path = dir.filePath(QString::fromStdString(name) + QStringLiteral("@%1x.png").arg(scale));
+    // A name may hold a folder of its own ("prompts/rating").
+    if (!QFileInfo(path).dir().mkpath(QStringLiteral("."))) return {};
     if (!image.save(path, "PNG")) return {};
     if (!written.empty()) written += ' ';
     written += path.toStdString();

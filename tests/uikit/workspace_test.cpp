@@ -7,26 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "recording_launcher.h"
+
 namespace {
 
 using pq::kit::Workspace;
-
-class RecordingLauncher : public pq::kit::Launcher {
- public:
-  bool fileManagerAnswers = true;
-  std::vector<QStringList> started;  // program first, then the arguments
-  std::vector<QStringList> shownItems;
-
-  bool startDetached(const QString& program, const QStringList& arguments) override {
-    started.push_back(QStringList{program} + arguments);
-    return true;
-  }
-  bool showItems(const QStringList& uris, const QString& startupId) override {
-    EXPECT_TRUE(startupId.isEmpty());
-    shownItems.push_back(uris);
-    return fileManagerAnswers;
-  }
-};
+using pq::test::RecordingLauncher;
 
 TEST(Workspace, OpensOnlyWebAndMailLinksAndHandsXdgOpenTheEncodedUrlAsItsOneArgument) {
   struct Case {

@@ -66,7 +66,7 @@ void PQHTTPForm::httpPostString(const std::string& body, const std::string& url)
   request.url = url;
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"charset", "UTF-8"}};
   request.body = lossy_ascii(body);
-  request.totalTimeout = kTimeout;
+  request.totalTimeout = timeout_;
   request_ = pq::HttpClient::shared().start(std::move(request),
                                             [self = shared_from_this()](const pq::HttpResponse& response) {
                                               self->requestDidEnd(response);

@@ -30,7 +30,13 @@ void drawInRectAndTruncateIfNeeded(Canvas& canvas, const QString& text, const Te
   canvas.drawText(s, Rect(rect.x, rect.y + rect.height / 2 - h / 2, rect.width, h));
 }
 
-void preFadeOut(View& view) { view.setAlpha(0); }
+void preFadeOut(View& view) {
+  if (auto* own = dynamic_cast<PQFadingView*>(&view)) {
+    own->preFadeOut();
+    return;
+  }
+  view.setAlpha(0);
+}
 
 namespace {
 
@@ -47,6 +53,10 @@ class Fade : public QObject {
 }  // namespace
 
 void fadeOut(View& view, bool out, double duration, std::function<void()> completion) {
+  if (auto* own = dynamic_cast<PQFadingView*>(&view)) {
+    own->fadeOut(out, duration, std::move(completion));
+    return;
+  }
   if (auto* old = view.findChild<Fade*>(QStringLiteral("pq-fade"), Qt::FindDirectChildrenOnly)) delete old;
   auto* fade = new Fade(view);
   QPointer<View> target(&view);
@@ -62,4 +72,13 @@ void fadeOut(View& view, bool out, double duration, std::function<void()> comple
         if (finished && owner) owner->deleteLater();
         if (completion) completion();
       });
+}
+
+void endFadeShown(View& view) {
+  if (auto* own = dynamic_cast<PQFadingView*>(&view)) {
+    own->endFadeShown();
+    return;
+  }
+  delete view.findChild<Fade*>(QStringLiteral("pq-fade"), Qt::FindDirectChildrenOnly);
+  view.setAlpha(1);
 }

@@ -1,6 +1,9 @@
 #include "pqui/PQVerticallyCenteredTextFieldCell.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "pqui/PQUIColors.h"
@@ -9,8 +12,31 @@
 
 using namespace pq::kit;
 
+namespace {
+
+// A line edit that paints its caret in a colour of its own, after (over) Qt's.
+class InsertionPointLineEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+  std::optional<Color> caretColor;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!caretColor || !hasFocus() || isReadOnly()) return;
+    // Qt's cursor rect is wider than the caret, which stands 5 pixels in from its left.
+    const QRect r = cursorRect();
+    const int width = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    QPainter painter(this);
+    painter.fillRect(QRect(r.x() + 5, r.y(), width, r.height() - 1), caretColor->toQt());
+  }
+};
+
+}  // namespace
+
 PQVerticallyCenteredTextFieldCell::PQVerticallyCenteredTextFieldCell(const Rect& frame)
-    : View(frame), editor_(new QLineEdit(this)) {
+    : View(frame), editor_(new InsertionPointLineEdit(this)) {
   editor_->setFrame(false);
   editor_->setTextMargins(0, 0, 0, 0);
   editor_->setContentsMargins(0, 0, 0, 0);
@@ -41,6 +67,15 @@ void PQVerticallyCenteredTextFieldCell::setTextColor(Color color) {
   QPalette p = editor_->palette();
   p.setColor(QPalette::Text, color.toQt());
   editor_->setPalette(p);
+}
+
+std::optional<Color> PQVerticallyCenteredTextFieldCell::insertionPointColor() const {
+  return static_cast<const InsertionPointLineEdit*>(editor_)->caretColor;
+}
+
+void PQVerticallyCenteredTextFieldCell::setInsertionPointColor(std::optional<Color> color) {
+  static_cast<InsertionPointLineEdit*>(editor_)->caretColor = color;
+  editor_->update();
 }
 
 QString PQVerticallyCenteredTextFieldCell::stringValue() const { return editor_->text(); }

@@ -46,6 +46,9 @@ class PQHTTPForm : public std::enable_shared_from_this<PQHTTPForm> {
   int64_t resultCode() const { return resultCode_; }
   const Completion& completion() const { return completion_; }
   void setCompletion(Completion completion) { completion_ = std::move(completion); }
+  // Seconds the whole exchange may take before it fails as a connection failure (799).
+  double timeout() const { return timeout_; }
+  void setTimeout(double seconds) { timeout_ = seconds; }
   // Kept for callers; the main executor runs inside modal sessions as well.
   bool forRunningInModal() const { return forRunningInModal_; }
   void setForRunningInModal(bool modal) { forRunningInModal_ = modal; }
@@ -65,4 +68,5 @@ class PQHTTPForm : public std::enable_shared_from_this<PQHTTPForm> {
   Completion completion_;
   std::optional<pq::HttpClient::RequestId> request_;
   bool forRunningInModal_ = false;
+  double timeout_ = kTimeout;
 };

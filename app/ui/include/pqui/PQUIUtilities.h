@@ -24,8 +24,21 @@ std::optional<pq::kit::Image> tallBackgroundImageWithLogo(bool logo);
 void drawInRectAndTruncateIfNeeded(pq::kit::Canvas& canvas, const QString& text,
                                    const pq::kit::TextAttributes& attributes, const pq::kit::Rect& rect);
 
+// A view that fades its own way (a layer-hosting view fades its layer tree, not its
+// alpha): the two functions below hand its fades to it.
+class PQFadingView {
+ public:
+  virtual ~PQFadingView() = default;
+  virtual void preFadeOut() = 0;
+  virtual void fadeOut(bool out, double duration, std::function<void()> completion) = 0;
+  virtual void endFadeShown() = 0;
+};
+
 // View fades: preFadeOut sets the alpha to 0; fadeOut runs the alpha to 0 (out) or to 1
 // over the duration, then the completion. A new fade of the view ends the running one
 // where it is (its completion still runs).
 void preFadeOut(pq::kit::View& view);
 void fadeOut(pq::kit::View& view, bool out, double duration, std::function<void()> completion = {});
+// Ends a running fade of the view at once (its completion still runs) and shows the view
+// whole: for a view shown again without a fade.
+void endFadeShown(pq::kit::View& view);

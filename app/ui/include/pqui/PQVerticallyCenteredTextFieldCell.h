@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "pquikit/color.h"
 #include "pquikit/font.h"
@@ -27,6 +28,10 @@ class PQVerticallyCenteredTextFieldCell : public pq::kit::View {
   const pq::kit::Font& font() const { return font_; }
   void setFont(const pq::kit::Font& font);
   void setTextColor(pq::kit::Color color);
+  // Qt draws the caret in the text colour; a colour set here is drawn over it while the
+  // field has focus (none: Qt's own).
+  std::optional<pq::kit::Color> insertionPointColor() const;
+  void setInsertionPointColor(std::optional<pq::kit::Color> color);
   QString stringValue() const;
   void setStringValue(const QString& text);
   QLineEdit& lineEdit() { return *editor_; }

@@ -1,0 +1,8 @@
+#include "pqui/PQTitledMessage.h"
+
+#include "PQDialogSupport.h"
+
+PQTitledMessage PQTitledMessage::replacementWarning() {
+  return {pq_ui_text("Note: Photos will be replaced"),
+          pq_ui_text("Pressola will overwrite your original photos replacing them with Pressola versions.")};
+}
