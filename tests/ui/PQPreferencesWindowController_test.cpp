@@ -33,6 +33,7 @@
 #include "pqui/PQPixelTextField.h"
 #include "pqui/PQPopupMenu.h"
 #include "pqui/PQRadioButton.h"
+#include "pqui/PQReplacementWarningDialog.h"
 #include "pqui/PQSimpleColorView.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/image_library.h"
@@ -49,7 +50,7 @@ using nlohmann::json;
 using pq::test::pixelAt;
 using pq::test::renderWidget;
 
-constexpr const char* kCanSkipWarningKey = "PQReplacementWarningSheetCanSkipWarning";
+constexpr const char* kCanSkipWarningKey = PQReplacementWarningDialog::kCanSkipWarningKey;
 
 json spec_archive(int mode, int limit) { return json::array({PQOutputSpec(mode, limit).encodeWithCoder()}); }
 
@@ -81,7 +82,7 @@ class PreferencesTest : public TempHomeTest {
     PQCore::setDefaultOperationMode(PQOperationModeExport);
     PQCore::setDefaultOutputFolderPath("/photos/out");
     PQCore::setDefaultOutputSpecs({PQOutputSpec(PQResizeModeLimitWidth, 640)});
-    pq::UserDefaults::standard()->setBool(kCanSkipWarningKey, true);
+    PQReplacementWarningDialog::sharedSheet().setCanSkipWarning(true);
     PQAnalytics::setAnalyticsEnabled(false);
     pq::UserDefaults::standard()->setBool("dry_run", true);
     pq_set_diagnostic_logging(true);

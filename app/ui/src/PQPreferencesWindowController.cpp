@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <cmath>
 
+#include "PQDialogSupport.h"
 #include "PQLocalizedText.h"
 #include "PQPreferencesDrawing.h"
 #include "PQPreferencesLayout.h"
@@ -18,6 +18,7 @@
 #include "pqui/PQPixelTextField.h"
 #include "pqui/PQPopupMenu.h"
 #include "pqui/PQRadioButton.h"
+#include "pqui/PQReplacementWarningDialog.h"
 #include "pqui/PQSimpleColorView.h"
 #include "pquikit/animation.h"
 #include "pquikit/modal.h"
@@ -32,19 +33,6 @@ constexpr const char* kDryRunKey = "dry_run";
 PQPreferencesWindowController::ModifierQuery& modifier_query() {
   static PQPreferencesWindowController::ModifierQuery query;
   return query;
-}
-
-// The replacement warning's own setting: YES means the warning is not shown before
-// photos are replaced in place. Read and written here under the warning dialog's key
-// until that dialog, which owns it, is part of the program.
-constexpr const char* kCanSkipWarningKey = "PQReplacementWarningSheetCanSkipWarning";
-
-bool replacement_warning_can_be_skipped() {
-  return pq::UserDefaults::standard()->boolForKey(kCanSkipWarningKey).value_or(false);
-}
-
-void set_replacement_warning_can_be_skipped(bool canSkip) {
-  pq::UserDefaults::standard()->setBool(kCanSkipWarningKey, canSkip);
 }
 
 int64_t check_state(bool on) { return on ? 1 : 0; }
@@ -99,28 +87,16 @@ void PQPreferencesWindowController::prepareWithRefPoint(Point point) {
   didChangeOutputFolderPath_ = false;
   readPreferences();
   makeWindow();
-  placeWindow(point);
+  pq_place_dialog(*window_, point);
   window_->makeKeyAndOrderFront();
   endEditing();
-}
-
-void PQPreferencesWindowController::placeWindow(Point point) {
-  if (point.x == 0) {
-    window_->center();
-    return;
-  }
-  // Single precision, as the reference point rule is defined.
-  const Rect frame = window_->frame();
-  const float x = std::round(static_cast<float>(point.x) - static_cast<float>(frame.width) / 2);
-  const float y = std::round(static_cast<float>(point.y) - static_cast<float>(frame.height));
-  window_->setFrameOrigin({x, y});
 }
 
 void PQPreferencesWindowController::readPreferences() {
   operationMode_ = PQCore::defaultOperationMode();
   outputFolder_ = PQCore::defaultOutputFolderPath().value_or(std::string());
   outputSpecs_ = PQCore::defaultOutputSpecs();
-  warnBeforeReplacing_ = !replacement_warning_can_be_skipped();
+  warnBeforeReplacing_ = !PQReplacementWarningDialog::sharedSheet().canSkipWarning();
   allowSendingAnalytics_ = PQAnalytics::analyticsEnabled();
   dryRun_ = pq::UserDefaults::standard()->boolForKey(kDryRunKey).value_or(false);
   diagnosticLogging_ = pq_diagnostic_logging_enabled();
@@ -131,7 +107,7 @@ void PQPreferencesWindowController::writePreferences() {
   if (didChangeOutputFolderPath_) {
     PQCore::setDefaultOutputFolderPath(outputFolder_.empty() ? std::nullopt : std::optional(outputFolder_));
   }
-  set_replacement_warning_can_be_skipped(!warnBeforeReplacing_);
+  PQReplacementWarningDialog::sharedSheet().setCanSkipWarning(!warnBeforeReplacing_);
   PQAnalytics::setAnalyticsEnabled(allowSendingAnalytics_);
   PQCore::setDefaultOutputSpecs(outputSpecs_);
   pq::UserDefaults::standard()->setBool(kDryRunKey, dryRun_);
@@ -141,11 +117,9 @@ void PQPreferencesWindowController::writePreferences() {
 void PQPreferencesWindowController::makeWindow() {
   if (window_) return;
   loadInterface();
-  window_ = std::make_unique<PQWindow>(outlets_.view->frame(), kWindowStyleBorderless);
+  window_ = pq_make_dialog_window(outlets_.view->frame().size(), this);
   window_->setTitle(pq_localized_text("Pressola Preferences"));
-  window_->setDelegate(this);
   window_->setFocusPolicy(Qt::ClickFocus);
-  window_->frameView()->setHasZeroFrame(true);
   window_->setContentView(outlets_.view);
   outlets_.view->setDrawBlock(pq_draw_preferences_window_background);
 }
@@ -317,15 +291,8 @@ void PQPreferencesWindowController::saveLogFileAction(PQButton&) {
   panel.setNameFieldStringValue(QStringLiteral("Pressola_log.txt"));
   if (panel.runModal() != kModalResponseOK) return;
   std::string reason;
-  if (pq_save_log_copy(panel.path(), &reason)) return;
   // A failed save is said, never passed over as a saved file; the window stays open.
-  Alert alert;
-  alert.setAlertStyle(Alert::Style::Warning);
-  alert.setMessageText(pq_localized_text("Can't Save Log File"));
-  alert.setInformativeText(pq_localized_text("Pressola faild to save the log file becaue %@")
-                               .replace(QStringLiteral("%@"), QString::fromStdString(reason)));
-  alert.addButton(pq_localized_text("OK"));
-  alert.runModal();
+  if (!pq_save_log_copy(panel.path(), &reason)) pq_run_save_failure_alert(reason);
 }
 
 std::optional<bool> PQPreferencesWindowController::simulateDefaultButtonClick() {

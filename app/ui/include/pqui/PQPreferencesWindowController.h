@@ -203,7 +203,6 @@ class PQPreferencesWindowController : public PQWindowDelegate {
   // Builds the views (the layout), wires their actions and runs awakeFromNib.
   void loadInterface();
   void endEditing();
-  void placeWindow(pq::kit::Point point);
   void stopModal();
   // The field whose line editor has the keyboard focus in this window; null when none.
   PQPixelTextField* fieldBeingEdited() const;
