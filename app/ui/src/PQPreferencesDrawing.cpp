@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "PQDialogSupport.h"
 #include "PQLocalizedText.h"
-#include "pqcore/PQUtilities.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQCaption.h"
 #include "pqui/PQPreferencesWindowController.h"
@@ -24,14 +24,6 @@
 using namespace pq::kit;
 
 namespace {
-
-TextAttributes tracked(const char* face, double size, Color color, float tracking) {
-  TextAttributes a;
-  a.font = Font::named(face, size);
-  a.color = color;
-  a.kern = pq_kerning_for_tracking(static_cast<float>(size), tracking);
-  return a;
-}
 
 Path line(Point from, Point to) {
   Path p;
@@ -64,14 +56,14 @@ void pq_draw_preferences_window_background(PQSimpleColorView&, Canvas& c, const 
   c.stroke(outline, pq_darkLineColor(), 1);
   c.stroke(line({r.x, band}, {r.maxX(), band}), pq_darkLineColor(), 1);
 
-  const TextAttributes a = tracked("Roboto-Light", 12, pq_mediumTextColor(), 50);
+  const TextAttributes a = pq_text("Roboto-Light", 12, pq_mediumTextColor(), 50);
   const QString title = pq_localized_text("Pressola Preferences");
   const Size s = AttributedString(title, a).size();
   c.drawText(title, a, Rect(r.midX() - s.width / 2, r.maxY() - s.height - 13, s.width + 1, s.height));
 }
 
 TextAttributes PQPreferencesWindowController::subpaneButtonTextAttributes(Color color) {
-  return tracked("Roboto-Regular", 14, color, 50);
+  return pq_text("Roboto-Regular", 14, color, 50);
 }
 
 void PQPreferencesWindowController::drawSubpaneButton(PQButton& button, Canvas& c, const Rect& r) const {
@@ -120,10 +112,8 @@ void PQPreferencesWindowController::drawFolderPathPane(Canvas& c, const Rect& bo
   const QString text = outputFolder_.empty()
                            ? pq_localized_text("Please Select a Folder")
                            : pq_abbreviated_home_path(QFile::decodeName(outputFolder_.c_str()), QDir::homePath());
-  TextAttributes a;
-  a.font = Font::named("Roboto-Regular", 12);
-  a.color = operationMode_ == PQOperationModeExport ? pq_darkWindowBackgroundColor() : pq_lightTextColor();
-  a.kern = pq_kerning_for_tracking(12, 0);
+  const TextAttributes a = pq_text(
+      "Roboto-Regular", 12, operationMode_ == PQOperationModeExport ? pq_darkWindowBackgroundColor() : pq_lightTextColor());
   const double h = AttributedString(text, a).size().height;
   const double right = outlets_.setFolderPathButton->frame().x;
   drawInRectAndTruncateIfNeeded(c, text, a, Rect(r.x + 9, r.y + r.height / 2 - h / 2 - 2, right - (r.x + 9), r.height - 4));
@@ -183,7 +173,7 @@ void PQPreferencesWindowController::setupButtons() {
     }
     c.fill(shape, fill);
     c.stroke(shape, mode == PQButtonDrawModeHilight ? fill : pq_lightLineColor(), 1);
-    const TextAttributes a = tracked("Roboto-Regular", 12, ink, 25);
+    const TextAttributes a = pq_text("Roboto-Regular", 12, ink, 25);
     const QString title = pq_localized_text("Save Log File");
     const Size s = AttributedString(title, a).size();
     c.drawText(title, a, Rect(r.midX() - s.width / 2, r.midY() - s.height / 2, s.width + 1, s.height));

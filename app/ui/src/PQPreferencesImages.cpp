@@ -4,9 +4,9 @@
 #include <QString>
 #include <string>
 
+#include "PQDialogSupport.h"
 #include "PQImageSets.h"
 #include "PQToggleLooks.h"
-#include "pqcore/PQUtilities.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/canvas.h"
 #include "pquikit/image_library.h"
@@ -44,10 +44,7 @@ void draw_word_button(Canvas& c, const Rect& r, const QString& word, const Butto
   const Path shape = Path::roundedRect(r.insetBy(0.5, 0.5), 4, 4);
   c.fill(shape, look.fill);
   c.stroke(shape, look.stroke, 1);
-  TextAttributes a;
-  a.font = Font::named("Roboto-Regular", 11);
-  a.color = look.ink;
-  a.kern = pq_kerning_for_tracking(11, 150);
+  const TextAttributes a = pq_text("Roboto-Regular", 11, look.ink, 150);
   const Size s = AttributedString(word, a).size();
   // The kern follows the last letter too; the word is centred without it.
   c.drawText(word, a, Rect(r.midX() - (s.width - a.kern) / 2, r.midY() - s.height / 2, s.width + 1, s.height));
