@@ -209,29 +209,16 @@ void PQPreferencesWindowController::setOutputFolderPath(const std::string& path)
   adjust();
 }
 
-void PQPreferencesWindowController::setWarnBeforeReplacing(bool value) {
-  if (value == warnBeforeReplacing_) return;
-  warnBeforeReplacing_ = value;
+void PQPreferencesWindowController::setFlag(bool& flag, bool value) {
+  if (value == flag) return;
+  flag = value;
   adjust();
 }
 
-void PQPreferencesWindowController::setAllowSendingAnalytics(bool value) {
-  if (value == allowSendingAnalytics_) return;
-  allowSendingAnalytics_ = value;
-  adjust();
-}
-
-void PQPreferencesWindowController::setDryRun(bool value) {
-  if (value == dryRun_) return;
-  dryRun_ = value;
-  adjust();
-}
-
-void PQPreferencesWindowController::setDiagnosticLogging(bool value) {
-  if (value == diagnosticLogging_) return;
-  diagnosticLogging_ = value;
-  adjust();
-}
+void PQPreferencesWindowController::setWarnBeforeReplacing(bool value) { setFlag(warnBeforeReplacing_, value); }
+void PQPreferencesWindowController::setAllowSendingAnalytics(bool value) { setFlag(allowSendingAnalytics_, value); }
+void PQPreferencesWindowController::setDryRun(bool value) { setFlag(dryRun_, value); }
+void PQPreferencesWindowController::setDiagnosticLogging(bool value) { setFlag(diagnosticLogging_, value); }
 
 void PQPreferencesWindowController::operationModeOptimizeOriginalsRadio(PQButton&) {
   const bool unchanged = operationMode_ == PQOperationModeOverwrite;

@@ -203,6 +203,8 @@ class PQPreferencesWindowController : public PQWindowDelegate {
   // Builds the views (the layout), wires their actions and runs awakeFromNib.
   void loadInterface();
   void endEditing();
+  // The bool setters: stores and adjusts only on a change.
+  void setFlag(bool& flag, bool value);
   void stopModal();
   // The field whose line editor has the keyboard focus in this window; null when none.
   PQPixelTextField* fieldBeingEdited() const;
