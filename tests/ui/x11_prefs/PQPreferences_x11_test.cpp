@@ -77,7 +77,8 @@ class X11Preferences : public TempHomeTest {
       ASSERT_NE(controller, nullptr);
       user(*controller);
       played = true;
-      if (HasFailure() && ModalSession::isOpen()) ModalSession::stop();
+      // A failed step may leave a panel open over the window: every session ends.
+      while (HasFailure() && ModalSession::isOpen()) ModalSession::stop();
     });
     PQPreferencesWindowController::runDialogWithRefPoint({0, 0});
     EXPECT_TRUE(played);
@@ -96,17 +97,18 @@ class X11Preferences : public TempHomeTest {
     QTest::qWait(400);  // the height change
     EXPECT_EQ(c.currentSubpaneID(), identifier);
   }
-  // What a user types into a file dialog that is about to open: a path, then Return.
+  // What a user gives a file dialog that is about to open: a path pasted into its name
+  // field (typed, it would race the completer while the folder loads), then Return.
   static void answerFileDialogWith(const std::string& path) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
+      if (!dialog || !QTest::qWaitForWindowExposed(dialog)) return;
       poll->deleteLater();
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
-      name->selectAll();
-      QTest::keyClicks(name, QString::fromStdString(path));
+      QTest::qWait(200);
+      name->setText(QString::fromStdString(path));
       QTest::keyClick(name, Qt::Key_Return);
     });
     poll->start(50);
