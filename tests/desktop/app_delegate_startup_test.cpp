@@ -231,6 +231,9 @@ TEST_F(StartupStatesTest, OpenFollowsTheScreenAndTheUpgradeItemWaitsForTheIdleSt
   ASSERT_EQ(aboutPanels_.size(), 1u);
   const pq::kit::Rect frame = windows_->window().frame();
   EXPECT_EQ(aboutPanels_[0], (pq::kit::Point{frame.midX(), frame.maxY() - 60}));
+  // The preferences are centred on the screen, whatever the screen.
+  EXPECT_TRUE(menu->menu().performItem(PQApplicationMenu::kPreferencesItem));
+  EXPECT_EQ(preferencesWindows_, (std::vector<pq::kit::Point>{{0, 0}}));
   // Right-click, F10 and the Menu key open the menu on the main window.
   EXPECT_NE(windows_->window().findChild<QObject*>("pq-application-menu-opener"), nullptr);
 }

@@ -40,6 +40,7 @@ void AppDelegateTest::SetUp() {
   notificationsRun_ = mainScreensMade_ = exits_ = 0;
   notificationShownOver_.clear();
   aboutPanels_.clear();
+  preferencesWindows_.clear();
   screens_.clear();
   answers_.clear();
   noted_.reset();
@@ -79,6 +80,7 @@ void AppDelegateTest::start() {
     notificationShownOver_ = currentScreen();
   };
   parts.runAboutPanel = [this](pq::kit::Point point) { aboutPanels_.push_back(point); };
+  parts.runPreferences = [this](pq::kit::Point point) { preferencesWindows_.push_back(point); };
   parts.exitApplication = [this] { ++exits_; };
   delegate_ = std::make_unique<PQAppDelegate>(std::move(parts));
   delegate_->applicationDidFinishLaunching();

@@ -88,6 +88,7 @@ class AppDelegateTest : public TempHomeTest {
   std::string notificationShownOver_;  // the screen current when the last one ran
   int mainScreensMade_ = 0;
   std::vector<pq::kit::Point> aboutPanels_;
+  std::vector<pq::kit::Point> preferencesWindows_;
   int exits_ = 0;
   std::weak_ptr<StandInMainScreen> mainScreen_;
 

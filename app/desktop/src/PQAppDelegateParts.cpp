@@ -5,6 +5,7 @@
 #include "pqservices/PQPullNotificationManager.h"
 #include "pqui/PQAboutPanel.h"
 #include "pqui/PQLicensePanel.h"
+#include "pqui/PQPreferencesWindowController.h"
 #include "pqui/PQPullNotificationWindow.h"
 
 PQAppDelegateParts PQAppDelegateParts::standard() {
@@ -18,6 +19,7 @@ PQAppDelegateParts PQAppDelegateParts::standard() {
     PQPullNotificationWindow::sharedWindow().runNotification(notification);
   };
   parts.runAboutPanel = [](pq::kit::Point refPoint) { PQAboutPanel::runPanelWithRefPoint(refPoint); };
+  parts.runPreferences = [](pq::kit::Point refPoint) { PQPreferencesWindowController::runDialogWithRefPoint(refPoint); };
   parts.exitApplication = [] { QCoreApplication::exit(0); };
   return parts;
 }
