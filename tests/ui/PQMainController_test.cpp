@@ -3,6 +3,7 @@
 // that drops, the open panel and the start/stop button make.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,6 +36,7 @@
 #include "pqui/PQButton.h"
 #include "pqui/PQCompletionNotification.h"
 #include "pqui/PQImageDrawings.h"
+#include "pqui/PQLogTableCellView.h"
 #include "pqui/PQMainController.h"
 #include "pqui/PQMainProgressDisplay.h"
 #include "pqui/PQOperationModeCaption.h"
@@ -624,6 +626,48 @@ TEST_F(MainControllerTest, TheWindowComesBackToItsCentreOnALayoutSeenBefore) {
   EXPECT_EQ(defaults->stringForKey(PQMainController::frameDefaultsKeyWithFrame(screen->frame())), "{500, 375}");
   EXPECT_EQ(controller->windowCenterForScreenFrame(screen->frame()), (Point{500, 375}));
   window.setContentView(nullptr);
+}
+
+TEST_F(MainControllerTest, TheDrawnWindowButtonsCloseAndMinimiseTheWindow) {
+  struct CloseAsked : pq::kit::WindowDelegate {
+    int asked = 0;
+    std::optional<bool> windowShouldClose(pq::kit::Window&) override {
+      ++asked;
+      return false;
+    }
+  } delegate;
+  PQWindow window(Rect(0, 0, 800, 650));
+  window.frameView()->setHasZeroFrame(true);
+  window.setContentView(view);
+  window.setDelegate(&delegate);
+  window.show();
+  controller->windowButton(*controller->closeButton(), true);
+  EXPECT_EQ(delegate.asked, 1) << "the window's own close, asking its delegate";
+  controller->windowButton(*controller->minimizeButton(), true);
+  EXPECT_TRUE(window.isMiniaturized());
+  EXPECT_EQ(delegate.asked, 1);
+  window.setDelegate(nullptr);
+  window.setContentView(nullptr);
+}
+
+TEST_F(MainControllerTest, TheBadgeOpensTheSkippedFilesWindowOverTheJobsCounters) {
+  statuses = {-1, 0};
+  runToCompletion(photoFiles(2));
+  PQSessionCompleteIndicator* badge = controller->sessionCompletionIndicator();
+  ASSERT_NE(badge, nullptr);
+  ASSERT_EQ(badge->skipCount(), 1u);
+  QStringList shown;
+  {
+    pq::test::ModalScript script([&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      for (auto* row : modal->findChildren<PQLogTableCellView*>())
+        if (row->isVisible() && row->skipRecord()) shown << QString::fromStdString(row->skipRecord()->path());
+      pq::kit::ModalSession::stop();
+    });
+    badge->action()(*badge);
+  }
+  EXPECT_EQ(shown, QStringList{QString::fromStdString(core->lastJob()->counters()->skipRecords()->front()->path())});
 }
 
 // --- Jobs
