@@ -615,7 +615,10 @@ TEST_F(MainControllerTest, TheWindowComesBackToItsCentreOnALayoutSeenBefore) {
 
   // Stored only while the view is in a window, under its screen's frame.
   defaults->removeObject(key);
+  const std::string firstScreen = PQMainController::frameDefaultsKeyWithFrame(pq::kit::Screen::screens().front().frame());
   controller->storeWindowCenter();
+  controller->terminateViewController();
+  EXPECT_FALSE(defaults->objectForKey(firstScreen)) << "no window, nothing stored";
   PQWindow window(Rect(0, 0, 800, 650));
   window.setContentView(view);
   window.setFrame(Rect(100, 50, 800, 650));
@@ -702,13 +705,39 @@ TEST_F(MainControllerTest, ExportStartsAtOnceWithTheStoredSpecsAndFolder) {
   EXPECT_EQ(job->outputPath(), output());
   EXPECT_EQ(job->outputSpecs(), std::vector<PQOutputSpec>{PQOutputSpec(6, 2000)});
   EXPECT_TRUE(file_exists(output() + "/p0.jpg"));
+
+  // Export without a folder (a settings file edited by hand): the core refuses, the screen
+  // stays as it was.
+  deliver();
+  clock.advance(PQOperationMonitor::kCompletionDelay);
+  ASSERT_EQ(monitor->monitorState(), PQMonitorStateCompleted);
+  const PQSessionCompleteIndicator* badge = controller->sessionCompletionIndicator();
+  PQCore::setDefaultOutputFolderPath(std::nullopt);
+  controller->urlsSelected(photoFiles(1), PQURLSourceTypeDrag);
+  EXPECT_FALSE(core->isBusy());
+  EXPECT_EQ(core->lastJob(), job);
+  clock.advance(1);
+  EXPECT_EQ(monitor->monitorState(), PQMonitorStateCompleted);
+  EXPECT_EQ(controller->sessionCompletionIndicator(), badge);
+}
+
+TEST_F(MainControllerTest, ClosingTheWindowStopsTheRunningJob) {
+  EXPECT_TRUE(controller->viewControllerCanTerminate());
+  const auto job = startHeld(2);
+  ASSERT_NE(job, nullptr);
+  EXPECT_FALSE(controller->viewControllerCanTerminate()) << "the window controller asks first";
+  controller->terminateViewController();
+  EXPECT_EQ(job->status(), PQJobStatusAborting);
+  gate->open();
+  core->waitUntilIdle();
+  EXPECT_EQ(job->operationResult(), PQJobResultAborted);
 }
 
 TEST_F(MainControllerTest, OverwriteWaitsForTheWarningsOKAndCancelLeavesTheScreenIdle) {
   PQCore::setDefaultOperationMode(PQOperationModeOverwrite);
   PQReplacementWarningDialog& sheet = PQReplacementWarningDialog::sharedSheet();
   sheet.setCanSkipWarning(false);
-  const auto paths = photoFiles(2);
+  const auto paths = photoFiles(3);
 
   bool shown = false;
   {
@@ -726,11 +755,12 @@ TEST_F(MainControllerTest, OverwriteWaitsForTheWarningsOKAndCancelLeavesTheScree
   EXPECT_EQ(monitor->monitorState(), PQMonitorStateIdle);
   EXPECT_NE(controller->initialPromptLayer(), nullptr);
 
-  // OK starts it; photos dropped while it runs join it, with no second warning.
+  // OK starts it; photos dropped while it runs join it, with no second warning. (The first
+  // photo waits in the engine, so the job's walk is still on its second one.)
   gate->hold();
   {
     pq::test::ModalScript script([&] { sheet.ok(); });
-    controller->urlsSelected({paths[0]}, PQURLSourceTypeDrag);
+    controller->urlsSelected({paths[0], paths[1]}, PQURLSourceTypeDrag);
   }
   ASSERT_TRUE(core->isBusy());
   const auto job = core->currentJob();
@@ -742,13 +772,13 @@ TEST_F(MainControllerTest, OverwriteWaitsForTheWarningsOKAndCancelLeavesTheScree
       ADD_FAILURE() << "a warning while a job runs";
       sheet.cancel();
     });
-    controller->acceptDropedPasteboard(pq::kit::Pasteboard({paths[1]}), *view);
+    controller->acceptDropedPasteboard(pq::kit::Pasteboard({paths[2]}), *view);
   }
   EXPECT_EQ(core->currentJob(), job);
   EXPECT_EQ(job->urls(), paths);
   gate->open();
   core->waitUntilIdle();
-  EXPECT_EQ(job->counters()->itemsOutputCount(), 2u);
+  EXPECT_EQ(job->counters()->itemsOutputCount(), 3u);
 }
 
 TEST_F(MainControllerTest, TheOpenPanelEnablesJpegFilesAndFoldersOnly) {

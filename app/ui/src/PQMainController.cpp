@@ -417,8 +417,7 @@ void PQMainController::addNewestImage(const std::shared_ptr<PQJob>& job) {
   if (images.empty()) return;
   const PQPresentationImage& newest = images.front();
   // A photo finished without a thumbnail leaves the last one newest: not shown twice.
-  const bool shownLast = !lastPresentedImage_.owner_before(newest) && !newest.owner_before(lastPresentedImage_) &&
-                         !lastPresentedImage_.expired();
+  const bool shownLast = !lastPresentedImage_.owner_before(newest) && !newest.owner_before(lastPresentedImage_);
   if (shownLast) return;
   presentationSurfaceLayer_->addImage(newest);
   lastPresentedImage_ = newest;
