@@ -2,7 +2,6 @@
 #include "pqui/PQMainController.h"
 
 #include <QObject>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -10,7 +9,6 @@
 #include "PQLocalizedText.h"
 #include "pqcore/PQScoreKeeper.h"
 #include "pqcore/PQUtilities.h"
-#include "pqplatform/main_executor.h"
 #include "pqplatform/reference_time.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQImageDrawings.h"
@@ -86,7 +84,7 @@ PQMainController::PQMainController(PQCore& core, PQOperationMonitor& monitor, Cl
 
 PQMainController::~PQMainController() {
   monitor_.resignClient(this);
-  if (defaultsObserver_ != 0) defaults_->removeObserver(defaultsObserver_);
+  preferencesRefresh_.reset();
   token_->owner = nullptr;
   windowWatch_.reset();
   // The blocks and actions refer to this controller.
@@ -138,8 +136,7 @@ PQMainView* PQMainController::makeMainViewWithContentScale(double scale) {
   setupWindowButtons();
   operationsEnabled_ = true;
 
-  std::weak_ptr<Token> weak = token_;
-  defaultsObserver_ = defaults_->addObserver([weak](const std::string&) { schedulePreferencesRefresh(weak); });
+  preferencesRefresh_ = std::make_unique<pq::SettingsRefresh>(defaults_, [this] { applyPreferences(); });
 
   presentationSurfaceLayer_ = std::make_shared<PQPresentationSurfaceLayer>(mainView_->bounds().size(), scale);
   mainView_->setPresentationLayer(presentationSurfaceLayer_);
@@ -442,23 +439,9 @@ void PQMainController::adjustToEffectiveOperationMode() {
   modeIndicator_->setNsImage(operationModeImageWithSize(modeIndicator_->bounds().size(), modeIndicator_->contentsScale()));
 }
 
-void PQMainController::schedulePreferencesRefresh(const std::weak_ptr<Token>& weak) {
-  auto token = weak.lock();
-  if (!token || token->refreshPending.exchange(true)) return;
-  auto executor = pq::main_executor();
-  if (!executor) {
-    token->refreshPending = false;
-    return;
-  }
-  executor->post([weak] {
-    auto token = weak.lock();
-    if (!token) return;
-    token->refreshPending = false;
-    if (token->owner) token->owner->applyPreferences();
-  });
+void PQMainController::preferencesDidChange() {
+  if (preferencesRefresh_) preferencesRefresh_->schedule();
 }
-
-void PQMainController::preferencesDidChange() { schedulePreferencesRefresh(token_); }
 
 void PQMainController::applyPreferences() {
   if (!mainView_) return;

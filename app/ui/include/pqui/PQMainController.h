@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "pqcore/PQCore.h"
 #include "pqcore/PQJob.h"
 #include "pqcore/PQOperationMonitor.h"
+#include "pqplatform/settings_refresh.h"
 #include "pqplatform/user_defaults.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQCompletionNotification.h"
@@ -184,11 +184,8 @@ class PQMainController : public PQViewController,
   // Cleared when the controller goes, so work already posted does nothing.
   struct Token {
     PQMainController* owner = nullptr;  // read and cleared on the main thread only
-    std::atomic<bool> refreshPending{false};
   };
 
-  // Called on whichever thread changed a setting: one refresh on the main executor per burst.
-  static void schedulePreferencesRefresh(const std::weak_ptr<Token>& weak);
   void applyPreferences();
   PQWindow* mainWindow() const;
   // (window mid x, window top - 60), or (0, 0) without a window: centred.
@@ -204,7 +201,8 @@ class PQMainController : public PQViewController,
   std::shared_ptr<PQUserNotificationCenter> notifications_;
   std::shared_ptr<Token> token_;
   std::shared_ptr<pq::UserDefaults> defaults_;
-  pq::UserDefaults::ObserverToken defaultsObserver_ = 0;
+  // Made with the view: the caption and the title follow the settings from then on.
+  std::unique_ptr<pq::SettingsRefresh> preferencesRefresh_;
 
   QPointer<PQMainView> mainView_;
   QPointer<PQStartStopButton> startStopButton_;
