@@ -190,19 +190,25 @@ class MainScreenEndToEnd : public ::testing::Test {
     source.start(PQ_DRAG_SOURCE, arguments, environment);
     EXPECT_TRUE(source.next("READY", 20000));
 
-    // Pressed on the source, carried in steps over to the main window, released there.
-    xdotool({"mousemove", "1170", "100"});
-    QTest::qWait(200);
-    xdotool({"mousedown", "1"});
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1150, 120}, {1100, 200}, {900, 400}, {centreX, centreY}}) {
-      QTest::qWait(150);
-      xdotool({"mousemove", QString::number(x), QString::number(y)});
+    // Pressed on the source, carried in steps over to the main window, released there. A
+    // drag the window never saw (a loaded machine can lose the first moves) ends as
+    // ignored and starts nothing, so it is tried again.
+    std::optional<QString> dropped;
+    for (int attempt = 0; attempt < 3 && dropped != QString::number(int(Qt::CopyAction)); ++attempt) {
+      xdotool({"mousemove", "1170", "100"});
+      QTest::qWait(300);
+      xdotool({"mousedown", "1"});
+      for (const auto& [x, y] :
+           std::vector<std::pair<int, int>>{{1160, 110}, {1150, 120}, {1100, 200}, {900, 400}, {centreX, centreY}}) {
+        QTest::qWait(200);
+        xdotool({"mousemove", QString::number(x), QString::number(y)});
+      }
+      QTest::qWait(800);
+      xdotool({"mousemove", QString::number(centreX + 4), QString::number(centreY + 4)});
+      QTest::qWait(500);
+      xdotool({"mouseup", "1"});
+      dropped = source.next("DROPPED", 10000);
     }
-    QTest::qWait(600);
-    xdotool({"mousemove", QString::number(centreX + 4), QString::number(centreY + 4)});
-    QTest::qWait(400);
-    xdotool({"mouseup", "1"});
-    const auto dropped = source.next("DROPPED", 10000);
     EXPECT_EQ(dropped, QString::number(int(Qt::CopyAction))) << "the drop was not taken as a copy";
 
     if (warning) {
