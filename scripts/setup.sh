@@ -15,8 +15,9 @@ packages=(
   libopencv-imgproc-dev
   # application
   nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev
-  # user interface: Qt 6 widgets and the typefaces the interface draws with
-  qt6-base-dev fonts-roboto-unhinted fonts-lato
+  # user interface: Qt 6 widgets, the web view of the notification window and the
+  # typefaces the interface draws with
+  qt6-base-dev qt6-webengine-dev fonts-roboto-unhinted fonts-lato
   # test-only helpers
   libcpp-httplib-dev libssl-dev qemu-user clang libclang-rt-14-dev
 )

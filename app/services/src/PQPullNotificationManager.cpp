@@ -16,13 +16,6 @@ namespace {
 
 bool logging() { return pq_diagnostic_logging.load(); }
 
-std::vector<PQServiceHost> url_hosts() {
-  std::vector<PQServiceHost> hosts;
-  if (auto host = PQServiceEndpoints::notificationHost()) hosts.push_back(std::move(*host));
-  if (auto host = PQServiceEndpoints::webHost()) hosts.push_back(std::move(*host));
-  return hosts;
-}
-
 }  // namespace
 
 uint32_t pq_platform_product_code() { return 1; }
@@ -118,7 +111,7 @@ void PQPullNotificationManager::fetchDidEnd(const pq::HttpResponse& response) {
 bool PQPullNotificationManager::setNotificationsData(const std::string& bytes) {
   if (bytes.empty()) return false;
   if (logging()) pq_log(PQLogLevelDiagnostic, "will parse fetched nofitication data");
-  auto parsed = pq_parse_pull_notification_feed(bytes, url_hosts());
+  auto parsed = pq_parse_pull_notification_feed(bytes, PQServiceEndpoints::pullNotificationPageHosts());
   if (!parsed) {
     if (logging()) {
       pq_log(PQLogLevelDiagnostic, "failed to parse pull-notification data");

@@ -83,6 +83,13 @@ std::optional<PQServiceHost> PQServiceEndpoints::updateHost() { return host_sett
 
 std::string PQServiceEndpoints::caFile() { return pq::UserDefaults::standard()->stringForKey(kCAFileKey).value_or(""); }
 
+std::vector<PQServiceHost> PQServiceEndpoints::pullNotificationPageHosts() {
+  std::vector<PQServiceHost> hosts;
+  if (auto host = notificationHost()) hosts.push_back(std::move(*host));
+  if (auto host = webHost()) hosts.push_back(std::move(*host));
+  return hosts;
+}
+
 std::string PQServiceEndpoints::analyticsTrackerID(bool staging) {
   const char* const key = staging ? kAnalyticsStagingTrackerIDKey : kAnalyticsTrackerIDKey;
   const char* const fallback = staging ? kDefaultAnalyticsStagingTrackerID : kDefaultAnalyticsTrackerID;

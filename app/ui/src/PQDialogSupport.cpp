@@ -6,6 +6,7 @@
 #include "pqcore/PQUtilities.h"
 #include "pqplatform/localized_string.h"
 #include "pqui/PQUIColors.h"
+#include "pquikit/modal.h"
 #include "pquikit/path.h"
 #include "pquikit/text.h"
 
@@ -100,4 +101,14 @@ void pq_install_dialog_button_look(PQButton& button, const QString& title, bool 
   button.setNormalDrawBlock(block);
   button.setMouseoverDrawBlock(block);
   button.setHilightDrawBlock(block);
+}
+
+void pq_run_save_failure_alert(const std::string& reason) {
+  Alert alert;
+  alert.setAlertStyle(Alert::Style::Warning);
+  alert.setMessageText(pq_ui_text("Can't Save Log File"));
+  alert.setInformativeText(
+      pq_fill_placeholders(pq_ui_text("Pressola faild to save the log file becaue %@"), {QString::fromStdString(reason)}));
+  alert.addButton(pq_ui_text("OK"));
+  alert.runModal();
 }

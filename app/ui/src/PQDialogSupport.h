@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "pqui/PQButton.h"
 #include "pqui/PQWindow.h"
@@ -43,3 +44,7 @@ void pq_draw_dialog_background(pq::kit::Canvas& canvas, const pq::kit::Rect& rec
 // (primary) filled with the gauge colour, the others outlined. Disabled is the normal
 // look at half opacity, as the button draws it without a disabled block.
 void pq_install_dialog_button_look(PQButton& button, const QString& title, bool primary);
+
+// Says that a file the user chose could not be saved, with the system's reason; answered
+// by its one button, OK.
+void pq_run_save_failure_alert(const std::string& reason);

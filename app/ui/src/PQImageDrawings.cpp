@@ -10,6 +10,7 @@ void pq_register_image_drawings() {
     pq_register_dialog_images();
     pq_register_skipped_log_images();
     pq_register_window_button_images();
+    pq_register_preferences_images();
     pq_register_radio_button_images();
     pq_register_popup_menu_images();
     pq_register_main_view_images();

@@ -8,6 +8,7 @@ void pq_register_checkbox_images();
 void pq_register_dialog_images();
 void pq_register_skipped_log_images();
 void pq_register_window_button_images();
+void pq_register_preferences_images();
 void pq_register_radio_button_images();
 void pq_register_popup_menu_images();
 void pq_register_main_view_images();

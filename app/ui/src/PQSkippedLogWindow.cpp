@@ -281,14 +281,7 @@ void PQSkippedLogWindow::saveCSVButton(PQButton&) {
   panel.setNameFieldStringValue(suggestedCSVFileName(QLocale(), QDateTime::currentDateTime()));
   if (panel.runModal() != kModalResponseOK) return;
   std::string reason;
-  if (pq_save_file(panel.path(), composeCSVString(), 0666, &reason)) return;
-  Alert alert;
-  alert.setAlertStyle(Alert::Style::Warning);
-  alert.setMessageText(pq_ui_text("Can't Save Log File"));
-  alert.setInformativeText(
-      pq_fill_placeholders(pq_ui_text("Pressola faild to save the log file becaue %@"), {QString::fromStdString(reason)}));
-  alert.addButton(pq_ui_text("OK"));
-  alert.runModal();
+  if (!pq_save_file(panel.path(), composeCSVString(), 0666, &reason)) pq_run_save_failure_alert(reason);
 }
 
 void PQSkippedLogWindow::closeButton(PQButton&) {

@@ -17,6 +17,9 @@ constexpr Size kStartStop{56, 56};
 constexpr Size kCheckbox{16, 16};
 constexpr Size kRadio{16, 16};
 constexpr Size kPopupMenuArrow{7, 11};
+constexpr Size kPreferencesButton{90, 30};
+constexpr Size kPreferencesSetPath{16, 12};
+constexpr Size kPreferencesOutputOption{12, 12};
 constexpr Size kMainScreen{800, 650};
 constexpr Size kTallScreen{420, 600};
 constexpr Size kTallScreenButton{200, 44};
@@ -80,6 +83,22 @@ constexpr std::array kTable{
     ImageTableEntry{"preferences_radio_off_h", kRadio},
     ImageTableEntry{"preferences_radio_off_mo", kRadio},
     ImageTableEntry{"popup_menu_arrow", kPopupMenuArrow},
+
+    ImageTableEntry{"preferences_button_apply_n", kPreferencesButton},
+    ImageTableEntry{"preferences_button_apply_h", kPreferencesButton},
+    ImageTableEntry{"preferences_button_apply_mo", kPreferencesButton},
+    ImageTableEntry{"preferences_button_cancel_n", kPreferencesButton},
+    ImageTableEntry{"preferences_button_cancel_h", kPreferencesButton},
+    ImageTableEntry{"preferences_button_cancel_mo", kPreferencesButton},
+    ImageTableEntry{"preferences_button_set_path_n", kPreferencesSetPath},
+    ImageTableEntry{"preferences_button_set_path_h", kPreferencesSetPath},
+    ImageTableEntry{"preferences_button_set_path_mo", kPreferencesSetPath},
+    ImageTableEntry{"preferences_button_output_option_add_n", kPreferencesOutputOption},
+    ImageTableEntry{"preferences_button_output_option_add_h", kPreferencesOutputOption},
+    ImageTableEntry{"preferences_button_output_option_add_mo", kPreferencesOutputOption},
+    ImageTableEntry{"preferences_button_output_option_delete_n", kPreferencesOutputOption},
+    ImageTableEntry{"preferences_button_output_option_delete_h", kPreferencesOutputOption},
+    ImageTableEntry{"preferences_button_output_option_delete_mo", kPreferencesOutputOption},
 
     // Sized now, drawn by the screens that show them.
     ImageTableEntry{"main_background", kMainScreen},

@@ -52,6 +52,9 @@ class PQServiceEndpoints {
   static std::optional<PQServiceHost> analyticsHost();
   static std::optional<PQServiceHost> updateHost();
   static std::string caFile();
+  // Where a notification's pages may come from: the notification host and the web host,
+  // those whose settings are usable.
+  static std::vector<PQServiceHost> pullNotificationPageHosts();
   // The setting's text; its default while it is unset or not text.
   static std::string analyticsTrackerID(bool staging);
 
