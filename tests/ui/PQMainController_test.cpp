@@ -40,6 +40,7 @@
 #include "pqui/PQMainController.h"
 #include "pqui/PQMainProgressDisplay.h"
 #include "pqui/PQOperationModeCaption.h"
+#include "pqui/PQPreferencesWindowController.h"
 #include "pqui/PQPresentationSurfaceLayer.h"
 #include "pqui/PQReplacementWarningDialog.h"
 #include "pqui/PQSessionCompleteIndicator.h"
@@ -588,6 +589,33 @@ TEST_F(MainControllerTest, DryRunTitlesTheScreenAndASettingChangedElsewhereReach
           .front();
   EXPECT_EQ(overwriteCaption, expected);
   EXPECT_NE(overwriteCaption, exportCaption);
+}
+
+TEST_F(MainControllerTest, ThePreferencesButtonOpensThePreferencesBelowTheWindowsTopAndTheirChangesShow) {
+  PQWindow window(Rect(0, 0, 800, 650));
+  window.frameView()->setHasZeroFrame(true);
+  window.setContentView(view);
+  window.setFrame(Rect(320, 125, 800, 650));
+  std::optional<Rect> placed;
+  {
+    pq::test::ModalScript script([&] {
+      auto* modal = qobject_cast<PQWindow*>(QApplication::activeModalWidget());
+      ASSERT_NE(modal, nullptr);
+      placed = modal->frame();
+      auto* preferences = dynamic_cast<PQPreferencesWindowController*>(modal->delegate());
+      ASSERT_NE(preferences, nullptr);
+      preferences->setDryRun(true);
+      preferences->writePreferences();
+      pq::kit::ModalSession::stop();
+    });
+    controller->preferencesButton().sendAction();
+  }
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->midX(), 720);
+  EXPECT_EQ(placed->maxY(), 775 - 60);
+  deliver();
+  EXPECT_EQ(controller->windowTitleLayer()->text(), "Pressola (Dry Run)");
+  window.setContentView(nullptr);
 }
 
 // --- Window centre

@@ -14,6 +14,7 @@
 #include "pqui/PQImageDrawings.h"
 #include "pqui/PQMainProgressDisplay.h"
 #include "pqui/PQOperationModeCaption.h"
+#include "pqui/PQPreferencesWindowController.h"
 #include "pqui/PQPresentationSurfaceLayer.h"
 #include "pqui/PQSessionCompleteIndicator.h"
 #include "pqui/PQSimpleImageLayer.h"
@@ -449,11 +450,7 @@ void PQMainController::applyPreferences() {
   setupWindowTittle();
 }
 
-void PQMainController::preferencesButtonAction() { runPreferencesDialog(dialogRefPoint()); }
-
-void PQMainController::runPreferencesDialog(Point) {
-  // The preferences window is opened here once it is part of the interface.
-}
+void PQMainController::preferencesButtonAction() { PQPreferencesWindowController::runDialogWithRefPoint(dialogRefPoint()); }
 
 void PQMainController::showSkippedWindow() {
   const std::shared_ptr<PQJob> job = currentJob();

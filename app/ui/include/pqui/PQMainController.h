@@ -140,6 +140,7 @@ class PQMainController : public PQViewController,
   // The window's centre under its screen's key; nothing while the view has no window.
   void storeWindowCenter();
 
+  // The preferences window, hanging from the screen's window.
   void preferencesButtonAction();
   // Any thread: the caption and the title follow the settings on the main executor.
   void preferencesDidChange();
@@ -192,8 +193,6 @@ class PQMainController : public PQViewController,
   pq::kit::Point dialogRefPoint() const;
   void watchWindowMainStatus();
   void addNewestImage(const std::shared_ptr<PQJob>& job);
-  // The preferences window at the point.
-  void runPreferencesDialog(pq::kit::Point refPoint);
 
   PQCore& core_;
   PQOperationMonitor& monitor_;
