@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string normalised(const std::string& path) {
-  std::error_code error;
-  const auto absolute = std::filesystem::absolute(path, error);
-  std::string text = (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
 std::optional<PQOutputSpec> parse_resize(const std::string& value, std::string* error) {
   const auto equals = value.find('=');
   const std::string name = value.substr(0, equals);
@@ -112,7 +104,7 @@ std::optional<BatchOptions> parse_batch_options(const std::vector<std::string>& 
         *error = "--output needs a folder";
         return std::nullopt;
       }
-      options.outputFolder = normalised(value);
+      options.outputFolder = pq_normalised_absolute_path(value);
     } else if (argument == "--resize" || argument.rfind("--resize=", 0) == 0) {
       std::string value;
       if (argument == "--resize") {
@@ -143,7 +135,7 @@ std::optional<BatchOptions> parse_batch_options(const std::vector<std::string>& 
       *error = "no such file or folder: " + path;
       return std::nullopt;
     }
-    path = normalised(path);
+    path = pq_normalised_absolute_path(path);
   }
   if (!options.outputFolder) {
     for (const auto& spec : options.specs) {

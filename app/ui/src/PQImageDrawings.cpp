@@ -15,6 +15,7 @@ void pq_register_image_drawings() {
     pq_register_popup_menu_images();
     pq_register_main_view_images();
     pq_register_session_complete_images();
+    pq_register_main_screen_images();
     return true;
   }();
   (void)registered;

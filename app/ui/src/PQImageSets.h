@@ -13,3 +13,4 @@ void pq_register_radio_button_images();
 void pq_register_popup_menu_images();
 void pq_register_main_view_images();
 void pq_register_session_complete_images();
+void pq_register_main_screen_images();

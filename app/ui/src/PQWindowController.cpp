@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <atomic>
 
 #include "PQLocalizedText.h"
 #include "pqcore/PQAnalytics.h"
 #include "pqcore/PQUtilities.h"
-#include "pqplatform/main_executor.h"
 #include "pqui/PQUIUtilities.h"
 #include "pqui/PQWindowFrameView.h"
 #include "pquikit/animation.h"
@@ -58,11 +56,6 @@ struct PQWindowController::Switch {
   }
 };
 
-struct PQWindowController::TitleRefresh {
-  PQWindowController* owner;  // read and cleared on the main thread only
-  std::atomic<bool> pending{false};
-};
-
 PQWindowController& PQWindowController::mainWindowController() {
   static PQWindowController* shared = new PQWindowController;
   return *shared;
@@ -72,31 +65,10 @@ PQWindowController::PQWindowController()
     : terminateHook_([] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
       }),
-      titleRefresh_(std::make_shared<TitleRefresh>()),
-      defaults_(pq::UserDefaults::standard()) {
-  titleRefresh_->owner = this;
-  std::weak_ptr<TitleRefresh> weak = titleRefresh_;
-  // Called on whichever thread changed a setting, once per key: a burst becomes one refresh.
-  observer_ = defaults_->addObserver([weak](const std::string&) {
-    auto refresh = weak.lock();
-    if (!refresh || refresh->pending.exchange(true)) return;
-    auto executor = pq::main_executor();
-    if (!executor) {
-      refresh->pending = false;
-      return;
-    }
-    executor->post([weak] {
-      auto refresh = weak.lock();
-      if (!refresh) return;
-      refresh->pending = false;
-      if (refresh->owner) refresh->owner->setupWindowTitle();
-    });
-  });
-}
+      titleRefresh_(std::make_unique<pq::SettingsRefresh>(pq::UserDefaults::standard(), [this] { setupWindowTitle(); })) {}
 
 PQWindowController::~PQWindowController() {
-  defaults_->removeObserver(observer_);
-  titleRefresh_->owner = nullptr;
+  titleRefresh_.reset();
   switch_.reset();
   if (window_) window_->setContentView(nullptr);
   current_.reset();

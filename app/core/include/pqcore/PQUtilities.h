@@ -13,6 +13,9 @@
 bool isJPEGExtension(const std::string& text);  // exactly "jpg" or "jpeg"
 bool isJpegFilePath(const std::string& path);   // the lower-cased extension is one of them
 std::string stringByEscapingForCSV(const std::string& text);
+// A path as the job core takes it: absolute (against the working folder), lexically
+// normal, without trailing slashes ("/" stays); the bytes otherwise as given.
+std::string pq_normalised_absolute_path(const std::string& path);
 
 // Geometry without drawing.
 struct PQPoint {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "pqplatform/user_defaults.h"
+#include "pqplatform/settings_refresh.h"
 #include "pqui/PQViewController.h"
 #include "pqui/PQWindow.h"
 #include "pquikit/geometry.h"
@@ -105,9 +105,5 @@ class PQWindowController : public PQWindowDelegate {
   std::shared_ptr<Switch> switch_;
   TerminateHook terminateHook_;
 
-  // The settings observer's side: it outlives this controller if the settings call it late.
-  struct TitleRefresh;
-  std::shared_ptr<TitleRefresh> titleRefresh_;
-  std::shared_ptr<pq::UserDefaults> defaults_;
-  pq::UserDefaults::ObserverToken observer_ = 0;
+  std::unique_ptr<pq::SettingsRefresh> titleRefresh_;
 };
