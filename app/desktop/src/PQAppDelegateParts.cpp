@@ -5,6 +5,7 @@
 #include "pqservices/PQPullNotificationManager.h"
 #include "pqui/PQAboutPanel.h"
 #include "pqui/PQLicensePanel.h"
+#include "pqui/PQMainController.h"
 #include "pqui/PQPreferencesWindowController.h"
 #include "pqui/PQPullNotificationWindow.h"
 
@@ -12,6 +13,7 @@ PQAppDelegateParts PQAppDelegateParts::standard() {
   PQAppDelegateParts parts;
   parts.licensePanelNeeded = [] { return PQLicensePanel::sharedPanel().needToShowPanel(); };
   parts.runLicensePanel = [] { return PQLicensePanel::sharedPanel().runPanel(); };
+  parts.newMainController = []() -> std::shared_ptr<PQViewController> { return pq_new_main_controller(); };
   parts.startPullNotifications = [] { PQPullNotificationManager::sharedManager(); };
   parts.applicableNotification = [] { return PQPullNotificationManager::sharedManager().evaluateNotifications(); };
   // No completion: the start-up goes on whether or not it shows.
