@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -19,6 +20,9 @@
 #include "pqui/PQWindowController.h"
 
 namespace {
+
+// Long enough for a quit to wait out the photo in flight on a loaded machine.
+constexpr double kEndWithin = 120;
 
 double seconds_now() {
   static QElapsedTimer clock;
@@ -68,7 +72,9 @@ void E2EScript::start() {
 void E2EScript::tick() {
   // One step per tick at most, so the program's own work runs between them.
   if (next_ >= steps_.size()) {
-    timer_.stop();
+    // The last step asks the program to end; one that never does must not hang its test.
+    if (deadline_ < 0) deadline_ = seconds_now() + kEndWithin;
+    if (seconds_now() > deadline_) fail("the program ends");
     return;
   }
   Step& step = steps_[next_];
@@ -99,6 +105,8 @@ void E2EScript::saveScreen(const std::string& name) const {
   const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
   screen.save(QString::fromStdString(shotsFolder_ + "/" + name + ".png"), "PNG");
 }
+
+bool E2EScript::xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
 
 QWidget* E2EScript::widgetNamed(const QString& objectName) {
   for (QWidget* top : QApplication::topLevelWidgets()) {

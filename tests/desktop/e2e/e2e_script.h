@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -41,6 +42,8 @@ class E2EScript {
   // The main window's screen is up and its switch is over.
   static bool screenShown(const std::string& name);
   void saveScreen(const std::string& name) const;
+  // Runs xdotool with the arguments to its end; false when it failed.
+  static bool xdotool(const QStringList& arguments);
 
  private:
   struct Step {
