@@ -144,6 +144,12 @@ bool buildScenario(E2EScript& script, const std::string& scenario, const std::ve
     script.shot(shots.next("quitting"));
     return true;
   }
+  if (scenario == "signal-while-working") {
+    // The test sends SIGTERM once it reads "processing"; the program then ends on its own.
+    script.waitFor("main screen shown", [] { return E2EScript::screenShown("main"); }).pause(0.5);
+    dropPhotosInPlace(script, shots, photos);
+    return true;
+  }
   if (scenario == "fifth-launch") {
     answerPrompt(script, shots, "upgrade 1", "right_button");
     mainScreenThenQuit(script, shots);

@@ -2,6 +2,8 @@
 // the driver in this test's home; what the starts leave behind is checked here.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -126,6 +128,25 @@ TEST_F(EndToEndTest, QuittingWhileWorkingAsksAndThenLeavesNothingHalfWritten) {
   EXPECT_TRUE(said("clicked Cancel")) << output_;
   EXPECT_TRUE(said("work goes on")) << output_;
   EXPECT_TRUE(said("clicked Quit")) << output_;
+  expectEveryPhotoWhole(photos);
+  EXPECT_EQ(stored("PQLaunchCount"), json(1));
+}
+
+TEST_F(EndToEndTest, SigtermWhileWorkingEndsInOrderAndLeavesEveryPhotoWhole) {
+  seed({{"PQAgreedEULAVersion", 3}, {"did-prompt-newsletter", true}});
+  const auto photos = copiesOf({"sea-5120x2880-444-progressive.jpg", "ladybird-2560x1600-420-q85.jpg"}, 6);
+  if (photos.empty()) GTEST_SKIP() << "no shared photos at " << PQ_PHOTOS_DIR;
+  std::vector<std::string> arguments{"signal-while-working", PQ_E2E_SHOTS_DIR};
+  for (const std::string& path : pathsOf(photos)) arguments.push_back(path);
+  ChildProcess driver(PQ_E2E_DRIVER, arguments, true);
+  std::string seen;
+  while (const auto line = driver.nextLine(std::chrono::seconds(120))) {
+    seen += *line + "\n";
+    if (*line == "e2e: processing") break;
+  }
+  ASSERT_NE(seen.find("e2e: processing\n"), std::string::npos) << seen;
+  driver.sendSignal(SIGTERM);
+  EXPECT_EQ(driver.wait(), 0) << seen << driver.remainingOutput();
   expectEveryPhotoWhole(photos);
   EXPECT_EQ(stored("PQLaunchCount"), json(1));
 }
