@@ -4,10 +4,12 @@
 // with its status, one tally per family, and one last line:
 // "prim-level4: PASS" or "prim-level4: FAIL (...)".
 #include <gtest/gtest.h>
+#include <cpuid.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,17 @@
 namespace {
 
 std::vector<std::string> g_extra_args;
+
+// The vendor string read here straight from the processor, not through the library.
+bool vendor_is_intel() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(0, &a, &b, &c, &d) == 0) return false;
+  char vendor[13] = {};
+  std::memcpy(vendor, &b, 4);
+  std::memcpy(vendor + 4, &d, 4);
+  std::memcpy(vendor + 8, &c, 4);
+  return std::strcmp(vendor, "GenuineIntel") == 0;
+}
 
 int fail(const char* why) {
   std::printf("prim-level4: FAIL (%s)\n", why);
@@ -34,7 +47,11 @@ int run_cases() {
               static_cast<int>(status));
   std::printf("prim-level4: the harness finds up to level %d\n", prim_test::max_level());
   std::fflush(stdout);
-  if (slot != 4 || status != prim_ok) return fail("the dispatch did not choose level 4 with status 0");
+  // The level comes from the features alone; the status also tells a processor of
+  // another vendor than Intel, which machines with AVX-512 may well be.
+  const PrimStatus expected = vendor_is_intel() ? prim_ok : prim_warn_not_intel;
+  if (slot != 4) return fail("the dispatch did not choose level 4");
+  if (status != expected) return fail("the dispatch's status does not match the processor's vendor");
   if (prim_test::max_level() != 4 || !prim_test::level_available(4))
     return fail("the harness would not run level 4");
 

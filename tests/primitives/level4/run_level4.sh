@@ -2,7 +2,8 @@
 # Runs the level-4 program (prim_level4) where level 4 can execute: natively
 # on a processor with AVX-512, elsewhere as the only process of an emulated
 # Skylake-X machine in Bochs. Passes only when the program's output shows the
-# dispatch choosing level 4 with status 0 and ends with its pass line.
+# dispatch choosing level 4 (status 0, or 20 on a processor not made by Intel)
+# and ends with its pass line.
 #
 # Usage: run_level4.sh BUILD_DIR [WORK_DIR]
 #   BUILD_DIR  a release tree (no sanitizers) with prim_level4 built
@@ -42,8 +43,10 @@ judge() {
   level=$(program_lines | grep -m1 '^prim-level4: dispatch chose' || true)
   last=$(program_lines | tail -n 1)
   [ -n "$level" ] || fail "the program never reported the chosen level ($1)"
-  [ "$level" = "prim-level4: dispatch chose level 4 with status 0" ] ||
-    fail "wrong level: '${level#prim-level4: }', want level 4 with status 0"
+  # Status 20 is the library's word for a processor not made by Intel; the program
+  # itself checks the status against the processor's vendor.
+  [[ "$level" =~ ^"prim-level4: dispatch chose level 4 with status "(0|20)$ ]] ||
+    fail "wrong level: '${level#prim-level4: }', want level 4 with status 0 (20 off Intel)"
   case $last in
     "prim-level4: PASS") ;;
     "prim-level4: FAIL"*) fail "the program reported a failure: '${last#prim-level4: }'" ;;
