@@ -55,8 +55,8 @@ std::shared_ptr<PQAnalyticsEvent> PQAppDelegate::applicationLaunchEvent() {
 
 void PQAppDelegate::applicationStartup() {
   // A quit signal may have come before the reporter handed over.
-  if (startedUp_ || quitting_) return;
-  startedUp_ = true;
+  if (stage_ != Stage::Launching) return;
+  stage_ = Stage::StartedUp;
 
   pq_log(PQLogLevelError, "error logging on");
   if (pq_diagnostic_logging.load()) pq_log(PQLogLevelDiagnostic, "diagnostic log on");
@@ -92,7 +92,7 @@ void PQAppDelegate::configurePullNotifications() {
 }
 
 void PQAppDelegate::pullNotificationManagerReady() {
-  if (quitting_) return;
+  if (isQuitting()) return;
   if (startupState_ == PQStartupStateIdle) {
     processPullNotifications();
   } else {

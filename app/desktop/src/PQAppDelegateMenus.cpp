@@ -43,7 +43,7 @@ bool PQAppDelegate::validateMenuItem(const std::string& identifier) const {
   }
   if (identifier == PQApplicationMenu::kGetProItem) {
     // During the start-up it would replace a prompt whose answer the start-up waits for.
-    return startupState_ == PQStartupStateIdle && !quitting_ && !PQCore::sharedCore().isBusy();
+    return startupState_ == PQStartupStateIdle && !isQuitting() && !PQCore::sharedCore().isBusy();
   }
   return true;
 }

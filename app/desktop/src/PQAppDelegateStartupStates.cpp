@@ -30,13 +30,13 @@ void PQAppDelegate::switchToStartupState(int32_t state) {
     startupDidBecomeIdle();
     return;
   }
-  if (quitting_) return;
+  if (isQuitting()) return;
   if (const auto executor = pq::main_executor())
     executor->postAfter(0.0, &stateCalls_, [this] { processStartupState(); });
 }
 
 void PQAppDelegate::processStartupState() {
-  if (quitting_) return;
+  if (isQuitting()) return;
   // As in the platform's default run-loop mode: no state runs inside a modal session.
   if (pq::kit::ModalSession::isOpen()) {
     if (const auto executor = pq::main_executor())
@@ -136,7 +136,7 @@ void PQAppDelegate::showPrompt(const std::shared_ptr<PQPromptViewController>& pr
   prompt->setCompletion([this, alive = std::weak_ptr<int>(lifetime_), shown, answered, then = std::move(then)](int result) {
     // The first answer of this showing counts, and only while the screen is up.
     const auto screen = shown.lock();
-    if (!alive.lock() || *answered || quitting_ || !screen || windowController_->viewController() != screen) return;
+    if (!alive.lock() || *answered || isQuitting() || !screen || windowController_->viewController() != screen) return;
     *answered = true;
     then(result);
   });
@@ -156,7 +156,7 @@ void PQAppDelegate::showMainController() {
 }
 
 void PQAppDelegate::startupDidBecomeIdle() {
-  if (quitting_) return;
+  if (isQuitting()) return;
   // The background check's alert waited for this: never over the licence panel or a prompt.
   PQSoftwareUpdater::sharedUpdater().setMayPresent(true);
 }

@@ -15,7 +15,7 @@
 
 void PQAppDelegate::terminate() {
   // Asked again while the question is up, or once the quit is under way: nothing new.
-  if (quitting_ || askingToTerminate_) return;
+  if (isQuitting() || askingToTerminate_) return;
   if (applicationShouldTerminate() == PQTerminateReply::Now) beginOrderlyQuit(false);
 }
 
@@ -25,8 +25,8 @@ PQTerminateReply PQAppDelegate::applicationShouldTerminate() {
     return PQTerminateReply::Now;
   }
   askingToTerminate_ = true;
+  // Answered before it returns: the question is a modal alert.
   windowController_->promptToCloseForQuitting(true, [this](bool confirmed) {
-    askingToTerminate_ = false;
     if (confirmed) {
       PQAnalytics::sharedAnalytics()->postEvent(PQAnalyticsEvent::eventWithCategory("UI", "ExitBtnPressed"));
       windowController_->close();
@@ -44,8 +44,8 @@ void PQAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate) {
 void PQAppDelegate::quitOnSignal() { beginOrderlyQuit(true); }
 
 void PQAppDelegate::beginOrderlyQuit(bool endModalSessions) {
-  if (quitting_) return;
-  quitting_ = true;
+  if (isQuitting()) return;
+  stage_ = Stage::Quitting;
   if (const auto executor = pq::main_executor()) executor->cancel(&stateCalls_);
   pq::NotificationCenter::defaultCenter().removeObserver(this);
   // No update alert comes up while the program goes.
@@ -98,8 +98,8 @@ void PQAppDelegate::applicationWillTerminate() {
 }
 
 void PQAppDelegate::finishQuit() {
-  if (quitFinished_) return;
-  quitFinished_ = true;
+  if (stage_ == Stage::Quit) return;
+  stage_ = Stage::Quit;
   if (const auto executor = pq::main_executor()) executor->cancel(&quitCalls_);
   pq_release_engine_context();
   reporter_.recordOrderlyQuit();

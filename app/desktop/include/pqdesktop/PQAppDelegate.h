@@ -114,7 +114,7 @@ class PQAppDelegate {
   // A quit signal: open modal sessions end (the quit goes on whatever they answer), no
   // question is asked and no "ExitBtnPressed" is sent. Later calls change nothing.
   void quitOnSignal();
-  bool isQuitting() const { return quitting_; }
+  bool isQuitting() const { return stage_ >= Stage::Quitting; }
   // Saves the statistics and posts the "Shutdown" event.
   void applicationWillTerminate();
 
@@ -152,10 +152,11 @@ class PQAppDelegate {
   QPointer<QWidget> menuWindow_;
   int32_t startupState_ = PQStartupStateBegin;
   bool needToProcessPullNotifications_ = false;
-  bool startedUp_ = false;
+  // One way only; a quit signal may come before the start-up, which then never runs.
+  enum class Stage { Launching, StartedUp, Quitting, Quit };
+  Stage stage_ = Stage::Launching;
+  // The "still in progress" question is up.
   bool askingToTerminate_ = false;
-  bool quitting_ = false;
-  bool quitFinished_ = false;
   // Owners of the main executor's calls: the start-up states, the quit's steps.
   const char stateCalls_ = 0;
   const char quitCalls_ = 0;
