@@ -14,7 +14,6 @@
 class PQAnalyticsEvent;
 class PQPromptViewController;
 class PQScoreKeeper;
-class PQViewController;
 class PQWindowController;
 
 enum PQStartupState : int32_t {
@@ -120,9 +119,6 @@ class PQAppDelegate {
 
   // A later start of the program asked this one to come forward.
   void raiseMainWindow();
-
-  PQCrashReporter& crashReporter() { return reporter_; }
-  PQWindowController& windowController() const { return *windowController_; }
 
  private:
   PQApplicationMenuHooks menuHooks();
