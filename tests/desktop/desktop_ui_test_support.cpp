@@ -2,32 +2,16 @@
 
 #include <algorithm>
 
-namespace {
-
-class RecordingLauncher : public pq::kit::Launcher {
- public:
-  explicit RecordingLauncher(std::shared_ptr<std::vector<QStringList>> started) : started_(std::move(started)) {}
-  bool startDetached(const QString& program, const QStringList& arguments) override {
-    started_->push_back(QStringList{program} + arguments);
-    return true;
-  }
-  bool showItems(const QStringList&, const QString&) override { return false; }
-
- private:
-  std::shared_ptr<std::vector<QStringList>> started_;
-};
-
-}  // namespace
-
 LaunchRecorder::LaunchRecorder() {
-  pq::kit::Workspace::shared().setLauncher(std::make_shared<RecordingLauncher>(started_));
+  launcher_->fileManagerAnswers = false;
+  pq::kit::Workspace::shared().setLauncher(launcher_);
 }
 
 LaunchRecorder::~LaunchRecorder() { pq::kit::Workspace::shared().setLauncher(pq::kit::Workspace::systemLauncher()); }
 
 std::vector<QString> LaunchRecorder::openedURLs() const {
   std::vector<QString> urls;
-  for (const QStringList& call : *started_)
+  for (const QStringList& call : launcher_->started)
     if (call.size() == 2 && call.front() == "xdg-open") urls.push_back(call.back());
   return urls;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pquikit/modal.h"
-#include "pquikit/workspace.h"
+#include "recording_launcher.h"
 
 // Stands in for the browser: the shared workspace's launcher records here while it lives.
 class LaunchRecorder {
@@ -18,11 +18,11 @@ class LaunchRecorder {
 
   // The URLs handed to xdg-open, in order; nothing else was started when every call is one.
   std::vector<QString> openedURLs() const;
-  size_t startCount() const { return started_->size(); }
-  void clear() { started_->clear(); }
+  size_t startCount() const { return launcher_->started.size(); }
+  void clear() { launcher_->started.clear(); }
 
  private:
-  std::shared_ptr<std::vector<QStringList>> started_ = std::make_shared<std::vector<QStringList>>();
+  std::shared_ptr<pq::test::RecordingLauncher> launcher_ = std::make_shared<pq::test::RecordingLauncher>();
 };
 
 // Answers every alert instead of a user while it lives, and keeps what each showed.
