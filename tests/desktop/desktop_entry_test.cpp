@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
@@ -26,16 +24,9 @@ std::string find_program(const std::string& name) {
 TEST(DesktopEntryTest, TheMenuEntryValidates) {
   const std::string validator = find_program("desktop-file-validate");
   if (validator.empty()) GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
-  std::vector<std::string> words{validator, PQ_DESKTOP_ENTRY};
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ChildProcess validation(validator, {PQ_DESKTOP_ENTRY}, true);
   // Errors and warnings alike make it exit non-zero; it prints them on its own output.
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(validation.wait(), 0) << validation.remainingOutput();
 }
 
 }  // namespace
