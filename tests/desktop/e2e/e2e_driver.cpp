@@ -63,8 +63,13 @@ void answerPrompt(E2EScript& script, Shots& shots, const std::string& screen, co
   script.waitFor("clicked " + button.toStdString(), [button] { return E2EScript::click(button); });
 }
 
-void mainScreenThenQuit(E2EScript& script, Shots& shots) {
+// The main screen up, and settled for a picture or a drop.
+void waitForMainScreen(E2EScript& script) {
   script.waitFor("main screen shown", [] { return E2EScript::screenShown("main"); }).pause(0.5);
+}
+
+void mainScreenThenQuit(E2EScript& script, Shots& shots) {
+  waitForMainScreen(script);
   script.shot(shots.next("main"));
   typeQuitShortcut(script);
 }
@@ -116,7 +121,7 @@ bool buildScenario(E2EScript& script, const std::string& scenario, const std::ve
     return true;
   }
   if (scenario == "second-start") {
-    script.waitFor("main screen shown", [] { return E2EScript::screenShown("main"); }).pause(0.5);
+    waitForMainScreen(script);
     script.shot(shots.next("main"));
     dropPhotosInPlace(script, shots, photos);
     script.waitFor("completed", [] { return monitorIn(PQMonitorStateCompleted); }, 240);
@@ -125,7 +130,7 @@ bool buildScenario(E2EScript& script, const std::string& scenario, const std::ve
     return true;
   }
   if (scenario == "quit-while-working") {
-    script.waitFor("main screen shown", [] { return E2EScript::screenShown("main"); }).pause(0.5);
+    waitForMainScreen(script);
     dropPhotosInPlace(script, shots, photos);
     typeQuitShortcut(script);
     script.waitFor("asked", [] { return E2EScript::alertButton("Cancel") != nullptr; }).pause(0.3);
@@ -146,7 +151,7 @@ bool buildScenario(E2EScript& script, const std::string& scenario, const std::ve
   }
   if (scenario == "signal-while-working") {
     // The test sends SIGTERM once it reads "processing"; the program then ends on its own.
-    script.waitFor("main screen shown", [] { return E2EScript::screenShown("main"); }).pause(0.5);
+    waitForMainScreen(script);
     dropPhotosInPlace(script, shots, photos);
     return true;
   }
