@@ -106,10 +106,10 @@ void Canvas::transparencyLayer(double opacity, const std::function<void(Canvas&)
 
 namespace {
 
-// One box-blur pass over the alpha bytes, along rows (or columns), radius r pixels.
-void boxBlur(std::vector<uint8_t>& a, int w, int h, int r, bool rows) {
+// One box-blur pass over the alpha bytes, along rows (or columns), radius r pixels. `out`
+// is scratch of the same size, swapped with `a`, so the passes of a paint share two buffers.
+void boxBlur(std::vector<uint8_t>& a, std::vector<uint8_t>& out, int w, int h, int r, bool rows) {
   if (r <= 0) return;
-  std::vector<uint8_t> out(a.size());
   int lines = rows ? h : w, length = rows ? w : h;
   auto at = [&](int line, int i) -> std::size_t {
     return rows ? std::size_t(line) * w + i : std::size_t(i) * w + line;
@@ -141,9 +141,10 @@ void Canvas::drawWithShadow(Color color, double blurRadius, Point offset, const 
   // Three box passes come close to a gaussian of sigma = blurRadius / 2.
   double sigma = blurRadius / 2 * deviceScale();
   int r = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+  std::vector<uint8_t> scratch(r > 0 ? alpha.size() : 0);
   for (int pass = 0; pass < 3; ++pass) {
-    boxBlur(alpha, w, h, r, true);
-    boxBlur(alpha, w, h, r, false);
+    boxBlur(alpha, scratch, w, h, r, true);
+    boxBlur(alpha, scratch, w, h, r, false);
   }
   QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
   shadow.setDevicePixelRatio(body.devicePixelRatio());
