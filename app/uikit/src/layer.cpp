@@ -18,6 +18,17 @@ constexpr std::string_view kRotation = "transform.rotation";
 
 double currentTime() { return AnimationClock::current()->now(); }
 
+// A look that needs no animation: stored, then the tree repaints.
+template <typename Field, typename Value>
+void assignAndRedraw(Layer& layer, Field& field, Value&& value) {
+  field = std::forward<Value>(value);
+  layer.setNeedsDisplay();
+}
+
+double asDouble(const std::optional<AnimatedValue>& v) {
+  return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
+}
+
 }  // namespace
 
 // An animation attached to the layer, with the values shown when it was added.
@@ -90,10 +101,7 @@ void Layer::setPosition(Point position) { setModel(kPosition, position); }
 void Layer::setRotation(double radians) { setModel(kRotation, radians); }
 void Layer::setOpacity(double opacity) { setModel(kOpacity, opacity); }
 
-void Layer::setAnchorPoint(Point anchor) {
-  anchorPoint_ = anchor;
-  setNeedsDisplay();
-}
+void Layer::setAnchorPoint(Point anchor) { assignAndRedraw(*this, anchorPoint_, anchor); }
 
 Rect Layer::frame() const {
   return {position_.x - anchorPoint_.x * bounds_.width, position_.y - anchorPoint_.y * bounds_.height, bounds_.width,
@@ -105,60 +113,22 @@ void Layer::setFrame(const Rect& frame) {
   setPosition({frame.x + anchorPoint_.x * frame.width, frame.y + anchorPoint_.y * frame.height});
 }
 
-void Layer::setHidden(bool hidden) {
-  hidden_ = hidden;
-  setNeedsDisplay();
-}
-
-void Layer::setBackgroundColor(std::optional<Color> color) {
-  backgroundColor_ = color;
-  setNeedsDisplay();
-}
-
-void Layer::setCornerRadius(double radius) {
-  cornerRadius_ = radius;
-  setNeedsDisplay();
-}
-
-void Layer::setMasksToBounds(bool masks) {
-  masksToBounds_ = masks;
-  setNeedsDisplay();
-}
-
-void Layer::setContents(const Image& image) {
-  contents_ = image;
-  setNeedsDisplay();
-}
-
-void Layer::setContentsScale(double scale) {
-  contentsScale_ = scale;
-  setNeedsDisplay();
-}
+void Layer::setHidden(bool hidden) { assignAndRedraw(*this, hidden_, hidden); }
+void Layer::setBackgroundColor(std::optional<Color> color) { assignAndRedraw(*this, backgroundColor_, color); }
+void Layer::setCornerRadius(double radius) { assignAndRedraw(*this, cornerRadius_, radius); }
+void Layer::setMasksToBounds(bool masks) { assignAndRedraw(*this, masksToBounds_, masks); }
+void Layer::setContents(const Image& image) { assignAndRedraw(*this, contents_, image); }
+void Layer::setContentsScale(double scale) { assignAndRedraw(*this, contentsScale_, scale); }
 
 void Layer::setContentsScaleRecursively(double scale) {
   for (auto& sub : sublayers_) sub->setContentsScaleRecursively(scale);
   setContentsScale(scale);
 }
 
-void Layer::setShadowOpacity(double opacity) {
-  shadowOpacity_ = opacity;
-  setNeedsDisplay();
-}
-
-void Layer::setShadowRadius(double radius) {
-  shadowRadius_ = radius;
-  setNeedsDisplay();
-}
-
-void Layer::setShadowOffset(Point offset) {
-  shadowOffset_ = offset;
-  setNeedsDisplay();
-}
-
-void Layer::setShadowColor(Color color) {
-  shadowColor_ = color;
-  setNeedsDisplay();
-}
+void Layer::setShadowOpacity(double opacity) { assignAndRedraw(*this, shadowOpacity_, opacity); }
+void Layer::setShadowRadius(double radius) { assignAndRedraw(*this, shadowRadius_, radius); }
+void Layer::setShadowOffset(Point offset) { assignAndRedraw(*this, shadowOffset_, offset); }
+void Layer::setShadowColor(Color color) { assignAndRedraw(*this, shadowColor_, color); }
 
 // Keys.
 
@@ -202,15 +172,9 @@ std::optional<AnimatedValue> Layer::presentationValue(std::string_view key) cons
 
 void Layer::setValue(std::string_view key, const AnimatedValue& value) { setModel(key, value); }
 
-double Layer::doubleValue(std::string_view key) const {
-  auto v = modelValue(key);
-  return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
-}
+double Layer::doubleValue(std::string_view key) const { return asDouble(modelValue(key)); }
 
-double Layer::presentationDouble(std::string_view key) const {
-  auto v = presentationValue(key);
-  return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
-}
+double Layer::presentationDouble(std::string_view key) const { return asDouble(presentationValue(key)); }
 
 std::optional<Animation> Layer::actionForKey(std::string_view) { return std::nullopt; }
 
@@ -332,8 +296,7 @@ void Layer::setNeedsDisplay() {
 }
 
 void Layer::setDrawFunction(std::function<void(Layer&, Canvas&)> fn) {
-  drawFunction_ = std::move(fn);
-  setNeedsDisplay();
+  assignAndRedraw(*this, drawFunction_, std::move(fn));
 }
 
 void Layer::draw(Canvas&) {}
