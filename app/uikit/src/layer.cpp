@@ -305,17 +305,15 @@ void Layer::render(Canvas& canvas) {
   if (hidden_) return;
   double opacity = presentationOpacity();
   if (opacity <= 0) return;
-  auto b = presentationValue(kBounds);
-  auto p = presentationValue(kPosition);
-  Rect bounds = std::get<Rect>(*b);
-  Point position = std::get<Point>(*p);
+  const Rect bounds = std::get<Rect>(*presentationValue(kBounds));
+  const Point position = std::get<Point>(*presentationValue(kPosition));
   double rotation = presentationRotation();
 
   canvas.save();
   canvas.translate(position.x, position.y);
   if (rotation != 0) canvas.rotate(rotation);
   canvas.translate(-(bounds.x + anchorPoint_.x * bounds.width), -(bounds.y + anchorPoint_.y * bounds.height));
-  auto body = [this](Canvas& c) { renderBody(c); };
+  auto body = [this, &bounds](Canvas& c) { renderBody(c, bounds); };
   auto faded = [&](Canvas& c) {
     if (opacity < 1) c.transparencyLayer(opacity, body);
     else body(c);
@@ -325,12 +323,13 @@ void Layer::render(Canvas& canvas) {
   canvas.restore();
 }
 
-void Layer::renderBody(Canvas& canvas) {
-  Rect bounds = std::get<Rect>(*presentationValue(kBounds));
-  Path shape = cornerRadius_ > 0 ? Path::roundedRect(bounds, cornerRadius_, cornerRadius_) : Path::rect(bounds);
+void Layer::renderBody(Canvas& canvas, const Rect& bounds) {
   canvas.save();
-  if (masksToBounds_) canvas.clip(shape);
-  if (backgroundColor_) canvas.fill(shape, *backgroundColor_);
+  if (masksToBounds_ || backgroundColor_) {
+    Path shape = cornerRadius_ > 0 ? Path::roundedRect(bounds, cornerRadius_, cornerRadius_) : Path::rect(bounds);
+    if (masksToBounds_) canvas.clip(shape);
+    if (backgroundColor_) canvas.fill(shape, *backgroundColor_);
+  }
   if (!contents_.isNull()) canvas.drawImage(contents_, bounds);
   canvas.save();
   if (drawFunction_) drawFunction_(*this, canvas);

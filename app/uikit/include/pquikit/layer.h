@@ -153,7 +153,8 @@ class Layer : public AnimationClock::Client, public std::enable_shared_from_this
   void addRunning(std::unique_ptr<Running> running, const std::string& key);
   void stopRunning(std::size_t index, bool finished);
   QTransform transformToRoot() const;
-  void renderBody(Canvas& canvas);
+  // The looks, drawing and sublayers in the layer's own coordinates; bounds as presented.
+  void renderBody(Canvas& canvas, const Rect& bounds);
 
   Layer* superlayer_ = nullptr;
   std::vector<std::shared_ptr<Layer>> sublayers_;
