@@ -62,14 +62,6 @@ void Canvas::fillLinearGradient(const Path& area, const Gradient& g, Point start
   painter_.fillPath(area.qt(), QBrush(gradient));
 }
 
-void Canvas::setComposite(Composite mode) {
-  switch (mode) {
-    case Composite::SourceOver: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case Composite::Copy: painter_.setCompositionMode(QPainter::CompositionMode_Source); break;
-    case Composite::Clear: painter_.setCompositionMode(QPainter::CompositionMode_Clear); break;
-  }
-}
-
 void Canvas::setAlpha(double alpha) { painter_.setOpacity(painter_.opacity() * alpha); }
 
 QImage Canvas::offscreen(const std::function<void(Canvas&)>& fn) {

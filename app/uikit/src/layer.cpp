@@ -5,7 +5,6 @@
 
 #include "pquikit/canvas.h"
 #include "pquikit/path.h"
-#include "pquikit/view.h"
 
 namespace pq::kit {
 
@@ -86,12 +85,6 @@ void Layer::removeFromSuperlayer() {
   superlayer_ = nullptr;
   auto keep = shared_from_this();
   std::erase_if(super->sublayers_, [this](const auto& s) { return s.get() == this; });
-}
-
-View* Layer::hostView() const {
-  const Layer* root = this;
-  while (root->superlayer_) root = root->superlayer_;
-  return qobject_cast<View*>(root->host_.data());
 }
 
 // Properties.
@@ -377,12 +370,6 @@ Point Layer::convertFromLayer(Point p, const Layer* from) const {
   QPointF q(p.x, p.y);
   if (from) q = from->transformToRoot().map(q);
   q = transformToRoot().inverted().map(q);
-  return {q.x(), q.y()};
-}
-
-Point Layer::convertToLayer(Point p, const Layer* to) const {
-  QPointF q = transformToRoot().map(QPointF(p.x, p.y));
-  if (to) q = to->transformToRoot().inverted().map(q);
   return {q.x(), q.y()};
 }
 
