@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "painter_space.h"
 #include "pquikit/image.h"
 
 namespace pq::kit {
@@ -42,10 +43,10 @@ void Canvas::translate(double dx, double dy) { painter_.translate(dx, dy); }
 void Canvas::rotate(double radians) { painter_.rotate(radians * 180.0 / M_PI); }
 void Canvas::scale(double sx, double sy) { painter_.scale(sx, sy); }
 
-void Canvas::clip(const Rect& r) { painter_.setClipRect(QRectF(r.x, r.y, r.width, r.height), Qt::IntersectClip); }
+void Canvas::clip(const Rect& r) { painter_.setClipRect(detail::painterRect(r), Qt::IntersectClip); }
 void Canvas::clip(const Path& p) { painter_.setClipPath(p.qt(), Qt::IntersectClip); }
 
-void Canvas::fill(const Rect& r, Color c) { painter_.fillRect(QRectF(r.x, r.y, r.width, r.height), c.toQt()); }
+void Canvas::fill(const Rect& r, Color c) { painter_.fillRect(detail::painterRect(r), c.toQt()); }
 
 void Canvas::fill(const Path& p, Color c) { painter_.fillPath(p.qt(), c.toQt()); }
 
@@ -57,7 +58,7 @@ void Canvas::stroke(const Path& p, Color c, double lineWidth) {
 }
 
 void Canvas::fillLinearGradient(const Path& area, const Gradient& g, Point start, Point end) {
-  QLinearGradient gradient(QPointF(start.x, start.y), QPointF(end.x, end.y));
+  QLinearGradient gradient(detail::painterPoint(start), detail::painterPoint(end));
   for (const Gradient::Stop& s : g.stops) gradient.setColorAt(s.location, s.color.toQt());
   painter_.fillPath(area.qt(), QBrush(gradient));
 }
@@ -149,7 +150,7 @@ void Canvas::drawWithShadow(Color color, double blurRadius, Point offset, const 
     }
   }
   // The offset in the device's logical units, through the current transform.
-  QPointF o = painter_.worldTransform().map(QPointF(offset.x, offset.y)) - painter_.worldTransform().map(QPointF(0, 0));
+  QPointF o = painter_.worldTransform().map(detail::painterPoint(offset)) - painter_.worldTransform().map(QPointF(0, 0));
   painter_.save();
   painter_.resetTransform();
   painter_.drawImage(o, shadow);

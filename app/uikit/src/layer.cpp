@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "painter_space.h"
 #include "pquikit/canvas.h"
 #include "pquikit/path.h"
 
@@ -356,8 +357,7 @@ QTransform Layer::transformToSuperlayer() const {
 }
 
 Point Layer::convertFromSuperlayer(Point p) const {
-  QPointF q = transformToSuperlayer().inverted().map(QPointF(p.x, p.y));
-  return {q.x(), q.y()};
+  return detail::kitPoint(transformToSuperlayer().inverted().map(detail::painterPoint(p)));
 }
 
 QTransform Layer::transformToRoot() const {
@@ -367,10 +367,9 @@ QTransform Layer::transformToRoot() const {
 }
 
 Point Layer::convertFromLayer(Point p, const Layer* from) const {
-  QPointF q(p.x, p.y);
+  QPointF q = detail::painterPoint(p);
   if (from) q = from->transformToRoot().map(q);
-  q = transformToRoot().inverted().map(q);
-  return {q.x(), q.y()};
+  return detail::kitPoint(transformToRoot().inverted().map(q));
 }
 
 bool Layer::mouseDown(Point, const MouseEvent&) { return false; }
