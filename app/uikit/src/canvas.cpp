@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "painter_space.h"
 #include "pquikit/image.h"
 
 namespace pq::kit {
@@ -42,10 +43,10 @@ void Canvas::translate(double dx, double dy) { painter_.translate(dx, dy); }
 void Canvas::rotate(double radians) { painter_.rotate(radians * 180.0 / M_PI); }
 void Canvas::scale(double sx, double sy) { painter_.scale(sx, sy); }
 
-void Canvas::clip(const Rect& r) { painter_.setClipRect(QRectF(r.x, r.y, r.width, r.height), Qt::IntersectClip); }
+void Canvas::clip(const Rect& r) { painter_.setClipRect(detail::painterRect(r), Qt::IntersectClip); }
 void Canvas::clip(const Path& p) { painter_.setClipPath(p.qt(), Qt::IntersectClip); }
 
-void Canvas::fill(const Rect& r, Color c) { painter_.fillRect(QRectF(r.x, r.y, r.width, r.height), c.toQt()); }
+void Canvas::fill(const Rect& r, Color c) { painter_.fillRect(detail::painterRect(r), c.toQt()); }
 
 void Canvas::fill(const Path& p, Color c) { painter_.fillPath(p.qt(), c.toQt()); }
 
@@ -57,17 +58,9 @@ void Canvas::stroke(const Path& p, Color c, double lineWidth) {
 }
 
 void Canvas::fillLinearGradient(const Path& area, const Gradient& g, Point start, Point end) {
-  QLinearGradient gradient(QPointF(start.x, start.y), QPointF(end.x, end.y));
+  QLinearGradient gradient(detail::painterPoint(start), detail::painterPoint(end));
   for (const Gradient::Stop& s : g.stops) gradient.setColorAt(s.location, s.color.toQt());
   painter_.fillPath(area.qt(), QBrush(gradient));
-}
-
-void Canvas::setComposite(Composite mode) {
-  switch (mode) {
-    case Composite::SourceOver: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case Composite::Copy: painter_.setCompositionMode(QPainter::CompositionMode_Source); break;
-    case Composite::Clear: painter_.setCompositionMode(QPainter::CompositionMode_Clear); break;
-  }
 }
 
 void Canvas::setAlpha(double alpha) { painter_.setOpacity(painter_.opacity() * alpha); }
@@ -106,10 +99,10 @@ void Canvas::transparencyLayer(double opacity, const std::function<void(Canvas&)
 
 namespace {
 
-// One box-blur pass over the alpha bytes, along rows (or columns), radius r pixels.
-void boxBlur(std::vector<uint8_t>& a, int w, int h, int r, bool rows) {
+// One box-blur pass over the alpha bytes, along rows (or columns), radius r pixels. `out`
+// is scratch of the same size, swapped with `a`, so the passes of a paint share two buffers.
+void boxBlur(std::vector<uint8_t>& a, std::vector<uint8_t>& out, int w, int h, int r, bool rows) {
   if (r <= 0) return;
-  std::vector<uint8_t> out(a.size());
   int lines = rows ? h : w, length = rows ? w : h;
   auto at = [&](int line, int i) -> std::size_t {
     return rows ? std::size_t(line) * w + i : std::size_t(i) * w + line;
@@ -141,9 +134,10 @@ void Canvas::drawWithShadow(Color color, double blurRadius, Point offset, const 
   // Three box passes come close to a gaussian of sigma = blurRadius / 2.
   double sigma = blurRadius / 2 * deviceScale();
   int r = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+  std::vector<uint8_t> scratch(r > 0 ? alpha.size() : 0);
   for (int pass = 0; pass < 3; ++pass) {
-    boxBlur(alpha, w, h, r, true);
-    boxBlur(alpha, w, h, r, false);
+    boxBlur(alpha, scratch, w, h, r, true);
+    boxBlur(alpha, scratch, w, h, r, false);
   }
   QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
   shadow.setDevicePixelRatio(body.devicePixelRatio());
@@ -156,7 +150,7 @@ void Canvas::drawWithShadow(Color color, double blurRadius, Point offset, const 
     }
   }
   // The offset in the device's logical units, through the current transform.
-  QPointF o = painter_.worldTransform().map(QPointF(offset.x, offset.y)) - painter_.worldTransform().map(QPointF(0, 0));
+  QPointF o = painter_.worldTransform().map(detail::painterPoint(offset)) - painter_.worldTransform().map(QPointF(0, 0));
   painter_.save();
   painter_.resetTransform();
   painter_.drawImage(o, shadow);

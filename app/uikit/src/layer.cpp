@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "painter_space.h"
 #include "pquikit/canvas.h"
 #include "pquikit/path.h"
-#include "pquikit/view.h"
 
 namespace pq::kit {
 
@@ -17,6 +17,17 @@ constexpr std::string_view kBounds = "bounds";
 constexpr std::string_view kRotation = "transform.rotation";
 
 double currentTime() { return AnimationClock::current()->now(); }
+
+// A look that needs no animation: stored, then the tree repaints.
+template <typename Field, typename Value>
+void assignAndRedraw(Layer& layer, Field& field, Value&& value) {
+  field = std::forward<Value>(value);
+  layer.setNeedsDisplay();
+}
+
+double asDouble(const std::optional<AnimatedValue>& v) {
+  return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
+}
 
 }  // namespace
 
@@ -77,12 +88,6 @@ void Layer::removeFromSuperlayer() {
   std::erase_if(super->sublayers_, [this](const auto& s) { return s.get() == this; });
 }
 
-View* Layer::hostView() const {
-  const Layer* root = this;
-  while (root->superlayer_) root = root->superlayer_;
-  return qobject_cast<View*>(root->host_.data());
-}
-
 // Properties.
 
 void Layer::setBounds(const Rect& bounds) { setModel(kBounds, bounds); }
@@ -90,10 +95,7 @@ void Layer::setPosition(Point position) { setModel(kPosition, position); }
 void Layer::setRotation(double radians) { setModel(kRotation, radians); }
 void Layer::setOpacity(double opacity) { setModel(kOpacity, opacity); }
 
-void Layer::setAnchorPoint(Point anchor) {
-  anchorPoint_ = anchor;
-  setNeedsDisplay();
-}
+void Layer::setAnchorPoint(Point anchor) { assignAndRedraw(*this, anchorPoint_, anchor); }
 
 Rect Layer::frame() const {
   return {position_.x - anchorPoint_.x * bounds_.width, position_.y - anchorPoint_.y * bounds_.height, bounds_.width,
@@ -105,60 +107,22 @@ void Layer::setFrame(const Rect& frame) {
   setPosition({frame.x + anchorPoint_.x * frame.width, frame.y + anchorPoint_.y * frame.height});
 }
 
-void Layer::setHidden(bool hidden) {
-  hidden_ = hidden;
-  setNeedsDisplay();
-}
-
-void Layer::setBackgroundColor(std::optional<Color> color) {
-  backgroundColor_ = color;
-  setNeedsDisplay();
-}
-
-void Layer::setCornerRadius(double radius) {
-  cornerRadius_ = radius;
-  setNeedsDisplay();
-}
-
-void Layer::setMasksToBounds(bool masks) {
-  masksToBounds_ = masks;
-  setNeedsDisplay();
-}
-
-void Layer::setContents(const Image& image) {
-  contents_ = image;
-  setNeedsDisplay();
-}
-
-void Layer::setContentsScale(double scale) {
-  contentsScale_ = scale;
-  setNeedsDisplay();
-}
+void Layer::setHidden(bool hidden) { assignAndRedraw(*this, hidden_, hidden); }
+void Layer::setBackgroundColor(std::optional<Color> color) { assignAndRedraw(*this, backgroundColor_, color); }
+void Layer::setCornerRadius(double radius) { assignAndRedraw(*this, cornerRadius_, radius); }
+void Layer::setMasksToBounds(bool masks) { assignAndRedraw(*this, masksToBounds_, masks); }
+void Layer::setContents(const Image& image) { assignAndRedraw(*this, contents_, image); }
+void Layer::setContentsScale(double scale) { assignAndRedraw(*this, contentsScale_, scale); }
 
 void Layer::setContentsScaleRecursively(double scale) {
   for (auto& sub : sublayers_) sub->setContentsScaleRecursively(scale);
   setContentsScale(scale);
 }
 
-void Layer::setShadowOpacity(double opacity) {
-  shadowOpacity_ = opacity;
-  setNeedsDisplay();
-}
-
-void Layer::setShadowRadius(double radius) {
-  shadowRadius_ = radius;
-  setNeedsDisplay();
-}
-
-void Layer::setShadowOffset(Point offset) {
-  shadowOffset_ = offset;
-  setNeedsDisplay();
-}
-
-void Layer::setShadowColor(Color color) {
-  shadowColor_ = color;
-  setNeedsDisplay();
-}
+void Layer::setShadowOpacity(double opacity) { assignAndRedraw(*this, shadowOpacity_, opacity); }
+void Layer::setShadowRadius(double radius) { assignAndRedraw(*this, shadowRadius_, radius); }
+void Layer::setShadowOffset(Point offset) { assignAndRedraw(*this, shadowOffset_, offset); }
+void Layer::setShadowColor(Color color) { assignAndRedraw(*this, shadowColor_, color); }
 
 // Keys.
 
@@ -202,15 +166,9 @@ std::optional<AnimatedValue> Layer::presentationValue(std::string_view key) cons
 
 void Layer::setValue(std::string_view key, const AnimatedValue& value) { setModel(key, value); }
 
-double Layer::doubleValue(std::string_view key) const {
-  auto v = modelValue(key);
-  return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
-}
+double Layer::doubleValue(std::string_view key) const { return asDouble(modelValue(key)); }
 
-double Layer::presentationDouble(std::string_view key) const {
-  auto v = presentationValue(key);
-  return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
-}
+double Layer::presentationDouble(std::string_view key) const { return asDouble(presentationValue(key)); }
 
 std::optional<Animation> Layer::actionForKey(std::string_view) { return std::nullopt; }
 
@@ -332,8 +290,7 @@ void Layer::setNeedsDisplay() {
 }
 
 void Layer::setDrawFunction(std::function<void(Layer&, Canvas&)> fn) {
-  drawFunction_ = std::move(fn);
-  setNeedsDisplay();
+  assignAndRedraw(*this, drawFunction_, std::move(fn));
 }
 
 void Layer::draw(Canvas&) {}
@@ -342,17 +299,15 @@ void Layer::render(Canvas& canvas) {
   if (hidden_) return;
   double opacity = presentationOpacity();
   if (opacity <= 0) return;
-  auto b = presentationValue(kBounds);
-  auto p = presentationValue(kPosition);
-  Rect bounds = std::get<Rect>(*b);
-  Point position = std::get<Point>(*p);
+  const Rect bounds = std::get<Rect>(*presentationValue(kBounds));
+  const Point position = std::get<Point>(*presentationValue(kPosition));
   double rotation = presentationRotation();
 
   canvas.save();
   canvas.translate(position.x, position.y);
   if (rotation != 0) canvas.rotate(rotation);
   canvas.translate(-(bounds.x + anchorPoint_.x * bounds.width), -(bounds.y + anchorPoint_.y * bounds.height));
-  auto body = [this](Canvas& c) { renderBody(c); };
+  auto body = [this, &bounds](Canvas& c) { renderBody(c, bounds); };
   auto faded = [&](Canvas& c) {
     if (opacity < 1) c.transparencyLayer(opacity, body);
     else body(c);
@@ -362,12 +317,13 @@ void Layer::render(Canvas& canvas) {
   canvas.restore();
 }
 
-void Layer::renderBody(Canvas& canvas) {
-  Rect bounds = std::get<Rect>(*presentationValue(kBounds));
-  Path shape = cornerRadius_ > 0 ? Path::roundedRect(bounds, cornerRadius_, cornerRadius_) : Path::rect(bounds);
+void Layer::renderBody(Canvas& canvas, const Rect& bounds) {
   canvas.save();
-  if (masksToBounds_) canvas.clip(shape);
-  if (backgroundColor_) canvas.fill(shape, *backgroundColor_);
+  if (masksToBounds_ || backgroundColor_) {
+    Path shape = cornerRadius_ > 0 ? Path::roundedRect(bounds, cornerRadius_, cornerRadius_) : Path::rect(bounds);
+    if (masksToBounds_) canvas.clip(shape);
+    if (backgroundColor_) canvas.fill(shape, *backgroundColor_);
+  }
   if (!contents_.isNull()) canvas.drawImage(contents_, bounds);
   canvas.save();
   if (drawFunction_) drawFunction_(*this, canvas);
@@ -401,8 +357,7 @@ QTransform Layer::transformToSuperlayer() const {
 }
 
 Point Layer::convertFromSuperlayer(Point p) const {
-  QPointF q = transformToSuperlayer().inverted().map(QPointF(p.x, p.y));
-  return {q.x(), q.y()};
+  return detail::kitPoint(transformToSuperlayer().inverted().map(detail::painterPoint(p)));
 }
 
 QTransform Layer::transformToRoot() const {
@@ -412,16 +367,9 @@ QTransform Layer::transformToRoot() const {
 }
 
 Point Layer::convertFromLayer(Point p, const Layer* from) const {
-  QPointF q(p.x, p.y);
+  QPointF q = detail::painterPoint(p);
   if (from) q = from->transformToRoot().map(q);
-  q = transformToRoot().inverted().map(q);
-  return {q.x(), q.y()};
-}
-
-Point Layer::convertToLayer(Point p, const Layer* to) const {
-  QPointF q = transformToRoot().map(QPointF(p.x, p.y));
-  if (to) q = to->transformToRoot().inverted().map(q);
-  return {q.x(), q.y()};
+  return detail::kitPoint(transformToRoot().inverted().map(q));
 }
 
 bool Layer::mouseDown(Point, const MouseEvent&) { return false; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "painter_space.h"
+
 namespace pq::kit {
 
 namespace {
@@ -28,19 +30,19 @@ double sweepFor(double startDeg, double endDeg, bool clockwise) {
 
 Path Path::rect(const Rect& r) {
   Path p;
-  p.path_.addRect(r.x, r.y, r.width, r.height);
+  p.path_.addRect(detail::painterRect(r));
   return p;
 }
 
 Path Path::roundedRect(const Rect& r, double rx, double ry) {
   Path p;
-  p.path_.addRoundedRect(QRectF(r.x, r.y, r.width, r.height), rx, ry);
+  p.path_.addRoundedRect(detail::painterRect(r), rx, ry);
   return p;
 }
 
 Path Path::oval(const Rect& r) {
   Path p;
-  p.path_.addEllipse(QRectF(r.x, r.y, r.width, r.height));
+  p.path_.addEllipse(detail::painterRect(r));
   return p;
 }
 
@@ -102,16 +104,10 @@ void Path::arcTo(Point p1, Point p2, double radius) {
 
 void Path::append(const Path& other) { path_.addPath(other.path_); }
 
-Point Path::currentPoint() const {
-  QPointF p = path_.currentPosition();
-  return {p.x(), p.y()};
-}
+Point Path::currentPoint() const { return detail::kitPoint(path_.currentPosition()); }
 
-Rect Path::boundingRect() const {
-  QRectF r = path_.boundingRect();
-  return {r.x(), r.y(), r.width(), r.height()};
-}
+Rect Path::boundingRect() const { return detail::kitRect(path_.boundingRect()); }
 
-bool Path::contains(Point p) const { return path_.contains(QPointF(p.x, p.y)); }
+bool Path::contains(Point p) const { return path_.contains(detail::painterPoint(p)); }
 
 }  // namespace pq::kit

@@ -48,14 +48,17 @@ struct Layout {
 Layout layOut(const AttributedString& s, double width) {
   ParagraphStyle style = s.paragraphStyle();
   QString text = s.string();
-  std::vector<AttributedString::Run> runs = s.runs();
+  // The string's own runs, unless eliding replaces them with one.
+  const std::vector<AttributedString::Run>* runs = &s.runs();
+  std::vector<AttributedString::Run> elided;
   bool truncate = style.lineBreak == LineBreak::TruncateTail;
-  if (truncate && width > 0 && !runs.empty()) {
+  if (truncate && width > 0 && !runs->empty()) {
     // One line cut with an ellipsis, in the first run's look.
-    QFontMetricsF metrics(runFont(runs.front().attributes));
+    QFontMetricsF metrics(runFont(runs->front().attributes));
     if (metrics.horizontalAdvance(text) > width) {
       text = metrics.elidedText(text.simplified(), Qt::ElideRight, width);
-      runs = {{0, int(text.size()), runs.front().attributes}};
+      elided = {{0, int(text.size()), runs->front().attributes}};
+      runs = &elided;
     }
   }
 
@@ -72,7 +75,7 @@ Layout layOut(const AttributedString& s, double width) {
   }
   out.layout->setTextOption(option);
   QList<QTextLayout::FormatRange> formats;
-  for (const AttributedString::Run& run : runs) {
+  for (const AttributedString::Run& run : *runs) {
     QTextLayout::FormatRange range;
     range.start = run.start;
     range.length = run.length;
@@ -80,7 +83,7 @@ Layout layOut(const AttributedString& s, double width) {
     range.format.setForeground(run.attributes.color.toQt());
     formats.append(range);
   }
-  if (!runs.empty()) out.layout->setFont(runFont(runs.front().attributes));
+  if (!runs->empty()) out.layout->setFont(runFont(runs->front().attributes));
   out.layout->setFormats(formats);
 
   double y = 0, widest = 0;

@@ -94,9 +94,7 @@ void Window::setFrame(const Rect& frame) {
   frame_ = frame;
   const QRect rounded = toQtRounded(frame_, primaryScreenHeight());
   if (rounded != geometry()) setGeometry(rounded);
-  layoutRootView();
-  if (old.origin() != frame.origin()) emit didMove();
-  if (old.size() != frame.size()) emit didResize();
+  frameChanged(old, frame);
 }
 
 void Window::setContentSize(Size size) { setFrame(frame_.withSize(size)); }
@@ -125,6 +123,12 @@ View* Window::setRootView(View* view) {
 
 void Window::layoutRootView() {
   if (rootView_) rootView_->setFrame({0, 0, frame_.width, frame_.height});
+}
+
+void Window::frameChanged(const Rect& old, const Rect& now) {
+  layoutRootView();
+  if (old.origin() != now.origin()) emit didMove();
+  if (old.size() != now.size()) emit didResize();
 }
 
 void Window::setAlpha(double alpha) {
@@ -181,9 +185,7 @@ void Window::adoptGeometry() {
   if (geometry() == toQtRounded(frame_, primaryScreenHeight())) return;
   const Rect old = frame_;
   frame_ = screenRectFromQt(QRectF(geometry()));
-  layoutRootView();
-  if (old.origin() != frame_.origin()) emit didMove();
-  if (old.size() != frame_.size()) emit didResize();
+  frameChanged(old, frame_);
 }
 
 void Window::moveEvent(QMoveEvent*) { adoptGeometry(); }

@@ -24,8 +24,6 @@ struct Gradient {
   std::vector<Stop> stops;
 };
 
-enum class Composite { SourceOver, Copy, Clear };
-
 // Drawing in kit coordinates (origin bottom-left, y up) over a QPainter. Rotations are
 // counter-clockwise for positive angles; images and text come out upright. The painter's
 // state is saved at construction and restored at destruction.
@@ -60,7 +58,6 @@ class Canvas {
   // Fills the current clip intersected with `area` with the gradient from start to end.
   void fillLinearGradient(const Path& area, const Gradient& g, Point start, Point end);
 
-  void setComposite(Composite mode);
   // Multiplies the alpha of everything drawn from now on (until restore()).
   void setAlpha(double alpha);
 
@@ -71,7 +68,7 @@ class Canvas {
   // in the colour, moved by offset (kit coordinates, so y < 0 is down).
   void drawWithShadow(Color color, double blurRadius, Point offset, const std::function<void(Canvas&)>& fn);
 
-  // The whole image into dst (source-over unless the composite says otherwise).
+  // The whole image into dst.
   void drawImage(const Image& image, const Rect& dst, double opacity = 1.0);
   // The image at its own size with its lower-left corner at origin.
   void drawImage(const Image& image, Point origin, double opacity = 1.0);

@@ -46,8 +46,6 @@ class Layer : public AnimationClock::Client, public std::enable_shared_from_this
   void insertSublayer(std::shared_ptr<Layer> layer, std::size_t index);
   void insertSublayerAbove(std::shared_ptr<Layer> layer, const Layer* sibling);
   void removeFromSuperlayer();
-  // The view that paints this tree (found through the root), or null.
-  View* hostView() const;
 
   // Geometry (model values).
   Rect bounds() const { return bounds_; }
@@ -130,10 +128,9 @@ class Layer : public AnimationClock::Client, public std::enable_shared_from_this
   // This layer's coordinates to its superlayer's (model values).
   QTransform transformToSuperlayer() const;
   Point convertFromSuperlayer(Point p) const;
-  // Between this layer and another of the same tree (null: the root's superlayer, which is
-  // the host view's coordinates).
+  // A point of another layer of the same tree in this layer's coordinates (null: the root's
+  // superlayer, which is the host view's coordinates).
   Point convertFromLayer(Point p, const Layer* from) const;
-  Point convertToLayer(Point p, const Layer* to) const;
 
   // Presses handed on by the host view: a layer that answers YES from mouseDown gets the
   // drags and the release of the same press. Points are in the layer's coordinates.
@@ -153,7 +150,8 @@ class Layer : public AnimationClock::Client, public std::enable_shared_from_this
   void addRunning(std::unique_ptr<Running> running, const std::string& key);
   void stopRunning(std::size_t index, bool finished);
   QTransform transformToRoot() const;
-  void renderBody(Canvas& canvas);
+  // The looks, drawing and sublayers in the layer's own coordinates; bounds as presented.
+  void renderBody(Canvas& canvas, const Rect& bounds);
 
   Layer* superlayer_ = nullptr;
   std::vector<std::shared_ptr<Layer>> sublayers_;

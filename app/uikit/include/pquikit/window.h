@@ -124,6 +124,8 @@ class Window : public QWidget {
   friend class WindowTracker;
   void adoptGeometry();
   void layoutRootView();
+  // After the frame went from old to now (set or adopted): the root view follows, then the signals.
+  void frameChanged(const Rect& old, const Rect& now);
 
   unsigned styleMask_;
   Rect frame_;
