@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <limits>
 
 #include "pqcore/PQLog.h"
 #include "pqplatform/notification_center.h"
