@@ -50,6 +50,21 @@ class AnalyticsSendTest : public ServicesTest {
 
   size_t hitCount() const { return server_.requests().size(); }
 
+  // Posts the event and waits for the reachability answer; the event must still be new.
+  void postExpectingNoSend(PQAnalyticsSender& sender, const std::shared_ptr<const PQAnalyticsEvent>& event) {
+    sender.postEvent(event);
+    settle(sender);
+    EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusNew);
+  }
+
+  // Posts the event and waits for its hit, the first the collector sees.
+  void postExpectingTheFirstHit(PQAnalyticsSender& sender, const std::shared_ptr<const PQAnalyticsEvent>& event) {
+    sender.postEvent(event);
+    runUntilSent(*event, 1);
+    EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusFinished);
+    EXPECT_EQ(hitCount(), 1u);
+  }
+
   FakeSystem system_;
   TlsTestServer server_;
   std::atomic<int> answer_{200};
@@ -94,15 +109,10 @@ TEST_F(AnalyticsSendTest, SwitchedOffNothingGoesAndTheDroppedEventGoesWhenPosted
   const auto analytics = sender();
   const auto event = PQAnalyticsEvent::eventWithCategory("C", "Off");
   PQAnalytics::setAnalyticsEnabled(false);
-  analytics->postEvent(event);
-  settle(*analytics);
-  EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusNew);
+  postExpectingNoSend(*analytics, event);
 
   PQAnalytics::setAnalyticsEnabled(true);
-  analytics->postEvent(event);
-  runUntilSent(*event, 1);
-  EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusFinished);
-  EXPECT_EQ(hitCount(), 1u);
+  postExpectingTheFirstHit(*analytics, event);
 }
 
 TEST_F(AnalyticsSendTest, SwitchedOffWhileTheReachabilityAnswerIsPendingNothingGoes) {
@@ -123,16 +133,11 @@ TEST_F(AnalyticsSendTest, AnUnreachableWebHostDropsTheEventUntilItCanBeReached) 
   defaults()->setString(kPQWebHostKey, "127.0.0.1:" + std::to_string(port));
   const auto analytics = sender();
   const auto event = PQAnalyticsEvent::eventWithCategory("C", "Unreachable");
-  analytics->postEvent(event);
-  settle(*analytics);
-  EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusNew);
+  postExpectingNoSend(*analytics, event);
 
   LoopbackListener reopened(port);
   ASSERT_EQ(reopened.port(), port);
-  analytics->postEvent(event);
-  runUntilSent(*event, 1);
-  EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusFinished);
-  EXPECT_EQ(hitCount(), 1u);
+  postExpectingTheFirstHit(*analytics, event);
 }
 
 TEST_F(AnalyticsSendTest, AnEventGoesOutOnceHoweverOftenItIsPosted) {
@@ -184,10 +189,8 @@ TEST_F(AnalyticsSendTest, WithoutAClientIdentifierTheEventWaitsForALaterPosting)
   system_.randomWorks = false;
   const auto analytics = sender();
   const auto event = PQAnalyticsEvent::eventWithCategory("C", "NoIdentifier");
-  analytics->postEvent(event);
-  settle(*analytics);
+  postExpectingNoSend(*analytics, event);
   EXPECT_GE(system_.randomCalls, 1);
-  EXPECT_EQ(event->status(), PQAnalyticsEvent::kStatusNew);
   EXPECT_FALSE(defaults()->objectForKey(PQAnalyticsSender::kClientIDKey));
 
   system_.randomWorks = true;

@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "pqplatform/error_report.h"
 #include "pqplatform/main_executor.h"
 #include "pqplatform/notification_center.h"
 #include "pqplatform/virtual_clock_executor.h"
 #include "pqservices/PQSimpleReachabilityNotifier.h"
+#include "pqservices/http_client.h"
 #include "services_test_support.h"
 
 namespace {
@@ -44,6 +47,32 @@ TEST(Reachability, EmptyOrRefusedHostsGiveNoNotifier) {
   const auto made = PQSimpleReachabilityNotifier::create("[::1]:8443");
   ASSERT_TRUE(made);
   EXPECT_EQ(made->host().port, 8443);
+}
+
+TEST(Reachability, WithoutAMainExecutorAnswersAreDroppedAndTheDropsReported) {
+  pq::set_main_executor(nullptr);
+  std::vector<std::string> reports;
+  pq::set_error_sink([&](const std::string& message) { reports.push_back(message); });
+  std::atomic<int> probes{0};
+  bool answered = false;
+  {
+    const auto notifier = PQSimpleReachabilityNotifier::create("127.0.0.1:9", [&](const PQServiceHost&, double) {
+      ++probes;
+      return true;
+    });
+    notifier->hasConnection([&](bool) { answered = true; });
+  }  // waits for a probe under way
+  {
+    pq::HttpClient client;
+    pq::HttpRequest refused;
+    refused.url = "not a url";
+    client.start(refused, [&](const pq::HttpResponse&) { answered = true; });
+  }
+  pq::set_error_sink(nullptr);
+  EXPECT_EQ(probes, 0);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(reports, (std::vector<std::string>{"no main executor: a reachability answer dropped",
+                                               "no main executor: the completion of a network request dropped"}));
 }
 
 // A probe answering from a switch, counting its calls; it may be held until released.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "feed_attribute.h"
 #include "leading_integer.h"
 #include "pqcore/PQLog.h"
 #include "pqservices/PQPullNotificationStorage.h"
@@ -10,12 +11,6 @@
 namespace {
 
 constexpr double kMinimumWindowSide = 200.0;
-
-std::optional<std::string> attribute(const PQXMLAttributes& attributes, const char* name) {
-  const auto found = attributes.find(name);
-  if (found == attributes.end()) return std::nullopt;
-  return found->second;
-}
 
 double window_side(const std::string& piece) {
   const size_t start = piece.find_first_not_of(" \t\n\r\f\v");
@@ -30,9 +25,10 @@ std::string printable_or_null(const std::optional<std::string>& text) {
 }  // namespace
 
 PQPullNotification::PQPullNotification(const PQXMLAttributes& attributes) {
-  name_ = attribute(attributes, "name");
-  category_ = attribute(attributes, "category");
-  parseWindowSize(attribute(attributes, "window-size"));
+  using pq::services::feed_attribute;
+  name_ = feed_attribute(attributes, "name");
+  category_ = feed_attribute(attributes, "category");
+  parseWindowSize(feed_attribute(attributes, "window-size"));
 }
 
 void PQPullNotification::parseWindowSize(const std::optional<std::string>& text) {

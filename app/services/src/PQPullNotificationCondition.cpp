@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <limits>
 
+#include "feed_attribute.h"
 #include "leading_integer.h"
 #include "pqcore/PQLog.h"
 #include "pqservices/PQPullNotificationStorage.h"
@@ -90,14 +91,10 @@ std::string PQPullNotificationConditionSide::description() const {
 }
 
 PQPullNotificationCondition::PQPullNotificationCondition(const PQXMLAttributes& attributes) {
-  auto attribute = [&](const char* name) -> std::optional<std::string> {
-    const auto found = attributes.find(name);
-    if (found == attributes.end()) return std::nullopt;
-    return found->second;
-  };
-  left_ = PQPullNotificationConditionSide::conditionSideWithString(attribute("left"));
-  op_ = operatorCode(attribute("operator"));
-  right_ = PQPullNotificationConditionSide::conditionSideWithString(attribute("right"));
+  using pq::services::feed_attribute;
+  left_ = PQPullNotificationConditionSide::conditionSideWithString(feed_attribute(attributes, "left"));
+  op_ = operatorCode(feed_attribute(attributes, "operator"));
+  right_ = PQPullNotificationConditionSide::conditionSideWithString(feed_attribute(attributes, "right"));
 }
 
 int32_t PQPullNotificationCondition::operatorCode(const std::optional<std::string>& name) {

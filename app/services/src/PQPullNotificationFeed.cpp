@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "feed_attribute.h"
 #include "pqcore/PQLog.h"
 
 namespace {
@@ -47,11 +48,10 @@ void XMLCALL start_element(void* context, const XML_Char* name, const XML_Char**
     parse.records.back().addCondition(PQPullNotificationCondition(attributes_of(list)));
   } else if (std::strcmp(name, "url") == 0) {
     if (parse.records.empty()) return;
-    const auto attributes = attributes_of(list);
-    const auto value = attributes.find("value");
+    const auto value = pq::services::feed_attribute(attributes_of(list), "value");
     std::optional<std::string> url;
-    if (value != attributes.end()) {
-      url = PQServiceEndpoints::allowedHttpsURL(value->second, *parse.hosts);
+    if (value) {
+      url = PQServiceEndpoints::allowedHttpsURL(*value, *parse.hosts);
       // The refused address itself stays out of the log: it is the server's text.
       if (!url && pq_diagnostic_logging.load())
         pq_log(PQLogLevelDiagnostic, "pull-notification url refused: not an https address on the notification or web host");

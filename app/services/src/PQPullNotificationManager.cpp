@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <limits>
 
 #include "pqcore/PQLog.h"
 #include "pqplatform/notification_center.h"
@@ -128,12 +127,11 @@ std::optional<PQPullNotification> PQPullNotificationManager::evaluateNotificatio
   if (logging()) pq_log(PQLogLevelDiagnostic, "evaluating pull-notifications");
   if (!notifications_) return std::nullopt;
   for (const auto& record : *notifications_) {
-    const std::string name = pq_log_printable(record.name().value_or("(null)"));
-    if (record.evaluate()) {
-      if (logging()) pq_log(PQLogLevelDiagnostic, "pull-notification %s - YES", name.c_str());
-      return record;
-    }
-    if (logging()) pq_log(PQLogLevelDiagnostic, "pull-notification %s - NO", name.c_str());
+    const bool applies = record.evaluate();
+    if (logging())
+      pq_log(PQLogLevelDiagnostic, "pull-notification %s - %s", pq_log_printable(record.name().value_or("(null)")).c_str(),
+             applies ? "YES" : "NO");
+    if (applies) return record;
   }
   return std::nullopt;
 }

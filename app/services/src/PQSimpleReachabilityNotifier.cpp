@@ -1,17 +1,14 @@
 #include "pqservices/PQSimpleReachabilityNotifier.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
 #include "main_thread_post.h"
-#include "pqplatform/error_report.h"
 #include "pqplatform/main_executor.h"
 #include "pqplatform/notification_center.h"
 #include "pqplatform/reference_time.h"
@@ -90,11 +87,8 @@ bool PQSimpleReachabilityNotifier::connectProbe(const PQServiceHost& host, doubl
 }
 
 void PQSimpleReachabilityNotifier::hasConnection(std::function<void(bool)> answer) {
-  const auto executor = pq::main_executor();
-  if (!executor) {
-    pq::report_error("no main executor: a reachability answer dropped");
-    return;
-  }
+  const auto executor = pq::services::main_executor_or_report("a reachability answer");
+  if (!executor) return;
   auto query = std::make_shared<Query>(Query{std::move(answer)});
   executor->postAfter(kProbeTimeout, query.get(), [query] { query->settle(false); });
   queue_.async([probe = probe_, host = host_, query] {

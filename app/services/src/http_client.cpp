@@ -166,8 +166,7 @@ struct HttpClient::Core {
   std::mutex mutex;
   std::thread thread;
   CURLM* multi = nullptr;  // while the I/O thread runs
-  bool stopping = false;
-  std::atomic<bool> closed{false};
+  bool closed = false;  // by shutdown(): nothing starts or completes afterwards
   RequestId nextId = 1;
   // Completions still due, kept here so they are called and destroyed on the main
   // thread (or the cancelling one), never on the I/O thread.
@@ -208,7 +207,7 @@ void HttpClient::Core::loop() {
     std::vector<std::unique_ptr<Transfer>> adding;
     {
       std::lock_guard lock(mutex);
-      if (stopping) break;
+      if (closed) break;
       adding.swap(added);
     }
     for (auto it = running.begin(); it != running.end();) {
@@ -296,7 +295,7 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion completi
   if (!configure(*transfer, PQServiceEndpoints::caFile())) return fail("the request could not be set up");
 
   std::lock_guard lock(core_->mutex);
-  if (core_->stopping) return id;
+  if (core_->closed) return id;
   if (!core_->thread.joinable()) {
     core_->multi = curl_multi_init();
     if (core_->multi == nullptr) return fail("no transfer handle");
@@ -324,7 +323,6 @@ void HttpClient::shutdown() {
   {
     std::lock_guard lock(core_->mutex);
     core_->closed = true;
-    core_->stopping = true;
     core_->wake();
     thread = std::move(core_->thread);
     dropped.swap(core_->pending);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pqservices/PQPullNotification.h"
+#include "pqservices/PQPullNotificationFeed.h"
 #include "pqservices/http_client.h"
 
 // The pull-notification platform value "product".
@@ -20,7 +21,8 @@ class PQPullNotificationManager {
   static constexpr const char* kReadyNotification = "PQPullNotificationManagerReady";
   static constexpr const char* kUseStagingKey = "pull-notification-use-staging";
   static constexpr double kFetchTimeout = 30.0;
-  static constexpr size_t kFeedCap = 1024 * 1024;
+  // The parser refuses a longer feed, so no more is fetched.
+  static constexpr size_t kFeedCap = PQPullNotificationFeedLimits::kMaxBytes;
 
   // Filled by the application before the manager exists; copied into the storage at its start.
   static std::map<std::string, int64_t>& platformInformationDictionary();
