@@ -125,13 +125,7 @@ void PQPopupMenu::selectItemWithIdentification(const QString& identification) {
   update();
 }
 
-TextAttributes PQPopupMenu::titleTextAttributes() {
-  TextAttributes a;
-  a.font = Font::named("Roboto-Regular", 11);
-  a.color = pq_popupMenuTitleColor();
-  a.kern = pq_kerning_for_tracking(11, 0);
-  return a;
-}
+TextAttributes PQPopupMenu::titleTextAttributes() { return PQPopupMenuItem::titleTextAttributes(false); }
 
 Rect PQPopupMenu::titleBounds() const {
   float th = pq_popup_title_height(titleTextAttributes());
