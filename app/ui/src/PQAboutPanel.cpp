@@ -99,9 +99,7 @@ void PQAboutPanel::loadPanel() {
     const double height = text.size().height;
     canvas.drawText(text, Rect(r.x, std::round(r.midY() - height / 2), r.width, height));
   };
-  siteLinkButton_->setNormalDrawBlock(link);
-  siteLinkButton_->setMouseoverDrawBlock(link);
-  siteLinkButton_->setHilightDrawBlock(link);
+  siteLinkButton_->setEnabledDrawBlock(link);
   siteLinkButton_->setAction([this](PQButton& sender) { siteLinkButton(sender); });
   // Without a web host there is nothing to link to.
   siteLinkButton_->setVisible(!host.isEmpty());

@@ -95,9 +95,7 @@ void pq_install_dialog_button_look(PQButton& button, const QString& title, bool 
     const double height = text.size().height;
     canvas.drawText(text, Rect(r.x, std::round(r.midY() - height / 2), r.width, height));
   };
-  button.setNormalDrawBlock(block);
-  button.setMouseoverDrawBlock(block);
-  button.setHilightDrawBlock(block);
+  button.setEnabledDrawBlock(block);
 }
 
 Color pq_dialog_link_color(PQButtonDrawMode mode, Color normal) {

@@ -41,9 +41,7 @@ PQLogTableCellView::PQLogTableCellView(const Rect& frame) : View(frame) {
     drawInRectAndTruncateIfNeeded(canvas, displayName(skipRecord_->path()), row_text(color),
                                   Rect(r.x + kNameInset, r.y + kTextRaise, r.width - kNameInset, r.height));
   };
-  showInFinderButton_->setNormalDrawBlock(block);
-  showInFinderButton_->setHilightDrawBlock(block);
-  showInFinderButton_->setMouseoverDrawBlock(block);
+  showInFinderButton_->setEnabledDrawBlock(block);
   showInFinderButton_->setAction([this](PQButton& sender) { showInFinderButtonAction(sender); });
   addSubview(showInFinderButton_);
   layoutSubviews();

@@ -151,9 +151,7 @@ void PQSkippedLogWindow::installButtonDrawings() {
     }
   };
   for (PQButton* button : {pathSortButton_, resultSortButton_}) {
-    button->setNormalDrawBlock(sortBlock);
-    button->setHilightDrawBlock(sortBlock);
-    button->setMouseoverDrawBlock(sortBlock);
+    button->setEnabledDrawBlock(sortBlock);
   }
 
   PQButton::DrawBlock saveBlock = [](PQButton& button, Canvas& canvas, const Rect& r) {
@@ -170,9 +168,7 @@ void PQSkippedLogWindow::installButtonDrawings() {
     }
   };
   for (auto [button, block] : {std::pair{saveCSVButton_, saveBlock}, std::pair{closeButton_, closeBlock}}) {
-    button->setNormalDrawBlock(block);
-    button->setHilightDrawBlock(block);
-    button->setMouseoverDrawBlock(block);
+    button->setEnabledDrawBlock(block);
   }
 }
 
