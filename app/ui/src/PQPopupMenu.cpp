@@ -157,10 +157,7 @@ Rect PQPopupMenu::menuWindowFrame() const {
   // Lined up with the title the menu could leave the screen and strand its items.
   Rect inside = frame;
   if (auto screen = findMouseScreen(convertToScreen(bounds().center()))) {
-    Rect usable = screen->visibleFrame();
-    PQRect kept = pq_constrain_rect_to_rect({frame.x, frame.y, frame.width, frame.height},
-                                            {usable.x, usable.y, usable.width, usable.height});
-    inside = Rect(kept.x, kept.y, kept.width, kept.height);
+    inside = constrainRectToRect(frame, screen->visibleFrame());
   }
   return inside;
 }
