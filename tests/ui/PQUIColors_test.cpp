@@ -25,6 +25,7 @@ TEST(PQUIColors, ComponentsAreTheTableValuesOver255) {
       {"lighterText", pq_lighterTextColor, 205, 208, 231, 1},
       {"darkLine", pq_darkLineColor, 14, 14, 16, 1},
       {"darkerText", pq_darkerTextColor, 104, 106, 123, 1},
+      {"gaugeRim", pq_gaugeRimColor, 31, 32, 38, 1},
   };
   for (const PaletteCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,7 +50,7 @@ PQAboutPanel::~PQAboutPanel() {
 }
 
 QString PQAboutPanel::versionText() {
-  return pq_fill_placeholders(pq_ui_text("VERSION %@ (build %@)"),
+  return pq_fill_placeholders(pq_localized_text("VERSION %@ (build %@)"),
                               {QString::fromStdString(pq_bundle_value("CFBundleShortVersionString").value_or("")),
                                QString::fromStdString(pq_bundle_value("CFBundleVersion").value_or(""))});
 }
@@ -84,7 +84,7 @@ void PQAboutPanel::loadPanel() {
   });
   content->addSubview(versionField_);
 
-  const QString copyright = pq_ui_text("© The Pressola authors");
+  const QString copyright = pq_localized_text("© The Pressola authors");
   copyrightField_ = new PQSimpleColorView(centred_line(copyright, kCopyrightY, kLineHeight));
   copyrightField_->setDrawBlock([copyright](PQSimpleColorView&, Canvas& canvas, const Rect& r) {
     const AttributedString text(copyright, about_text(Color::white()));
@@ -95,17 +95,11 @@ void PQAboutPanel::loadPanel() {
   const QString host = QString::fromStdString(pq_web_host());
   siteLinkButton_ = new PQButton(centred_line(host, kLinkY, kLineHeight + 4));
   PQButton::DrawBlock link = [host](PQButton& button, Canvas& canvas, const Rect& r) {
-    const PQButtonDrawMode mode = button.drawMode();
-    const Color color = mode == PQButtonDrawModeMouseOver ? pq_gaugeColor()
-                        : mode == PQButtonDrawModeHilight ? pq_gaugeHilightColor()
-                                                          : Color::white();
-    const AttributedString text(host, about_text(color));
+    const AttributedString text(host, about_text(pq_dialog_link_color(button.drawMode(), Color::white())));
     const double height = text.size().height;
     canvas.drawText(text, Rect(r.x, std::round(r.midY() - height / 2), r.width, height));
   };
-  siteLinkButton_->setNormalDrawBlock(link);
-  siteLinkButton_->setMouseoverDrawBlock(link);
-  siteLinkButton_->setHilightDrawBlock(link);
+  siteLinkButton_->setEnabledDrawBlock(link);
   siteLinkButton_->setAction([this](PQButton& sender) { siteLinkButton(sender); });
   // Without a web host there is nothing to link to.
   siteLinkButton_->setVisible(!host.isEmpty());

@@ -34,6 +34,11 @@ void PQButton::setDisabledDrawBlock(DrawBlock block) {
   update();
 }
 
+void PQButton::setEnabledDrawBlock(const DrawBlock& block) {
+  normalDrawBlock_ = mouseoverDrawBlock_ = hilightDrawBlock_ = block;
+  update();
+}
+
 void PQButton::clearBlocks() {
   normalDrawBlock_ = hilightDrawBlock_ = mouseoverDrawBlock_ = disabledDrawBlock_ = nullptr;
   update();

@@ -4,15 +4,12 @@
 #include <cmath>
 
 #include "pqcore/PQUtilities.h"
-#include "pqplatform/localized_string.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/modal.h"
 #include "pquikit/path.h"
 #include "pquikit/text.h"
 
 using namespace pq::kit;
-
-QString pq_ui_text(const char* english) { return QString::fromStdString(pq::localized_string(english)); }
 
 QString pq_fill_placeholders(const QString& format, std::initializer_list<QString> values) {
   static const QRegularExpression placeholder(QStringLiteral("%@|%lu"));
@@ -98,17 +95,21 @@ void pq_install_dialog_button_look(PQButton& button, const QString& title, bool 
     const double height = text.size().height;
     canvas.drawText(text, Rect(r.x, std::round(r.midY() - height / 2), r.width, height));
   };
-  button.setNormalDrawBlock(block);
-  button.setMouseoverDrawBlock(block);
-  button.setHilightDrawBlock(block);
+  button.setEnabledDrawBlock(block);
+}
+
+Color pq_dialog_link_color(PQButtonDrawMode mode, Color normal) {
+  if (mode == PQButtonDrawModeMouseOver) return pq_gaugeColor();
+  if (mode == PQButtonDrawModeHilight) return pq_gaugeHilightColor();
+  return normal;
 }
 
 void pq_run_save_failure_alert(const std::string& reason) {
   Alert alert;
   alert.setAlertStyle(Alert::Style::Warning);
-  alert.setMessageText(pq_ui_text("Can't Save Log File"));
-  alert.setInformativeText(
-      pq_fill_placeholders(pq_ui_text("Pressola faild to save the log file becaue %@"), {QString::fromStdString(reason)}));
-  alert.addButton(pq_ui_text("OK"));
+  alert.setMessageText(pq_localized_text("Can't Save Log File"));
+  alert.setInformativeText(pq_fill_placeholders(pq_localized_text("Pressola faild to save the log file becaue %@"),
+                                                {QString::fromStdString(reason)}));
+  alert.addButton(pq_localized_text("OK"));
   alert.runModal();
 }

@@ -9,14 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "PQLocalizedText.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQWindow.h"
 #include "pquikit/canvas.h"
 #include "pquikit/geometry.h"
 #include "pquikit/text.h"
 
-// A text of the interface, looked up with its English text as the key.
-QString pq_ui_text(const char* english);
 // The format with its placeholders ("%@", "%lu") replaced by the values in order; a value
 // never counts as a placeholder itself.
 QString pq_fill_placeholders(const QString& format, std::initializer_list<QString> values);
@@ -44,6 +43,10 @@ void pq_draw_dialog_background(pq::kit::Canvas& canvas, const pq::kit::Rect& rec
 // (primary) filled with the gauge colour, the others outlined. Disabled is the normal
 // look at half opacity, as the button draws it without a disabled block.
 void pq_install_dialog_button_look(PQButton& button, const QString& title, bool primary);
+
+// The colour of a dialog's link, label or small picture in the mode: the gauge colour
+// under the pointer, its pressed shade while pressed, otherwise the normal colour given.
+pq::kit::Color pq_dialog_link_color(PQButtonDrawMode mode, pq::kit::Color normal);
 
 // Says that a file the user chose could not be saved, with the system's reason; answered
 // by its one button, OK.

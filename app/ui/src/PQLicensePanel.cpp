@@ -82,7 +82,7 @@ void PQLicensePanel::loadPanel() {
   content->addSubview(canImageView_);
   mainCaption_ = new PQClickTransparentTextField(Rect(104, 388, 432, 32));
   mainCaption_->setAttributedStringValue(AttributedString(
-      pq_ui_text("Pressola License Agreement"),
+      pq_localized_text("Pressola License Agreement"),
       labelAttributesWithFont(Font::named("Lato-Light", 24), 0, pq_lightTextColor(), 30, TextAlignment::Left)));
   content->addSubview(mainCaption_);
 
@@ -97,18 +97,18 @@ void PQLicensePanel::loadPanel() {
 
   agreeCheckbox_ = new PQCheckbox(Rect(24, 30, 260, 20));
   agreeCheckbox_->setDarkMode(true);
-  agreeCheckbox_->setTitle(pq_ui_text("I agree to the License Agreement"));
+  agreeCheckbox_->setTitle(pq_localized_text("I agree to the License Agreement"));
   agreeCheckbox_->setAction([this](PQButton& sender) { agreeCheckbox(sender); });
   agreeCheckbox_->setObjectName(QStringLiteral("agreeCheckbox"));
   content->addSubview(agreeCheckbox_);
 
   okButton_ = new PQButton(Rect(456, 26, 80, 28));
-  pq_install_dialog_button_look(*okButton_, pq_ui_text("OK"), true);
+  pq_install_dialog_button_look(*okButton_, pq_localized_text("OK"), true);
   okButton_->setAction([this](PQButton& sender) { okButton(sender); });
   okButton_->setObjectName(QStringLiteral("okButton"));
   content->addSubview(okButton_);
   quitButton_ = new PQButton(Rect(364, 26, 80, 28));
-  pq_install_dialog_button_look(*quitButton_, pq_ui_text("Quit"), false);
+  pq_install_dialog_button_look(*quitButton_, pq_localized_text("Quit"), false);
   quitButton_->setAction([this](PQButton& sender) { quitButton(sender); });
   quitButton_->setObjectName(QStringLiteral("quitButton"));
   content->addSubview(quitButton_);

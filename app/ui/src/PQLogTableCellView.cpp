@@ -8,7 +8,7 @@
 #include "pqcore/PQTemporaryFile.h"
 #include "pqplatform/utf8.h"
 #include "pqui/PQButton.h"
-#include "pqui/PQCheckbox.h"
+#include "pqui/PQToggleButton.h"
 #include "pqui/PQImageDrawings.h"
 #include "pqui/PQUIColors.h"
 #include "pqui/PQUIUtilities.h"
@@ -33,9 +33,7 @@ PQLogTableCellView::PQLogTableCellView(const Rect& frame) : View(frame) {
   showInFinderButton_ = new PQButton(Rect(0, 0, frame.width / 2 - 4, frame.height));
   PQButton::DrawBlock block = [this](PQButton& button, Canvas& canvas, const Rect& r) {
     const PQButtonDrawMode mode = button.drawMode();
-    const Color color = mode == PQButtonDrawModeMouseOver ? pq_gaugeColor()
-                        : mode == PQButtonDrawModeHilight ? pq_gaugeHilightColor()
-                                                          : pq_mediumTextColor();
+    const Color color = pq_dialog_link_color(mode, pq_mediumTextColor());
     if (auto image = ImageLibrary::named(std::string("show_in_finder_") + pq_picture_mode_suffix(mode))) {
       canvas.drawImage(*image, Point{r.x, std::round(r.midY() - image->size().height / 2)});
     }
@@ -43,9 +41,7 @@ PQLogTableCellView::PQLogTableCellView(const Rect& frame) : View(frame) {
     drawInRectAndTruncateIfNeeded(canvas, displayName(skipRecord_->path()), row_text(color),
                                   Rect(r.x + kNameInset, r.y + kTextRaise, r.width - kNameInset, r.height));
   };
-  showInFinderButton_->setNormalDrawBlock(block);
-  showInFinderButton_->setHilightDrawBlock(block);
-  showInFinderButton_->setMouseoverDrawBlock(block);
+  showInFinderButton_->setEnabledDrawBlock(block);
   showInFinderButton_->setAction([this](PQButton& sender) { showInFinderButtonAction(sender); });
   addSubview(showInFinderButton_);
   layoutSubviews();

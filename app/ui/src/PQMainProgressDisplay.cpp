@@ -30,7 +30,6 @@ constexpr double kSmallKern = 1.0;
 
 // The platform's light grey: white at two thirds.
 Color light_grey() { return Color::white(2.0 / 3.0); }
-Color rim_color() { return Color::rgb255(31, 32, 38); }
 
 TextAttributes attributes(const char* face, double points, Color color, double kern = 0) {
   TextAttributes a;
@@ -150,7 +149,7 @@ void PQMainProgressDisplay::drawGauge(Canvas& canvas, double fraction, int32_t m
   Color arc = Color::black();
   if (mode == PQProgressDisplayModePreflightShown) arc = light_grey();
   if (mode >= PQProgressDisplayModeProgress) arc = pq_gaugeColor();
-  pq_draw_gauge_rim(canvas, rim_color(), kLineWidth, kRimDrop, kRimInset, bounds());
+  pq_draw_gauge_rim(canvas, pq_gaugeRimColor(), kLineWidth, kRimDrop, kRimInset, bounds());
   pq_draw_gauge_arc(canvas, arc, mode == PQProgressDisplayModePreflightShown, kLineWidth, static_cast<float>(fraction),
                     kGapAngle, kNotchWidth, bounds());
 }

@@ -156,13 +156,3 @@ void PQMainView::endFadeShown() {
 void PQMainView::animationDidStop(uint64_t fade) {
   if (fade == fadeNumber_) setFadeAnimationCompletionBlock({});
 }
-
-std::function<void()> PQMainView::fadeAnimationCompletionBlock() const {
-  std::lock_guard lock(fadeMutex_);
-  return fadeAnimationCompletionBlock_;
-}
-
-void PQMainView::setFadeAnimationCompletionBlock(std::function<void()> block) {
-  std::lock_guard lock(fadeMutex_);
-  fadeAnimationCompletionBlock_ = std::move(block);
-}

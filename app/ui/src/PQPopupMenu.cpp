@@ -125,13 +125,7 @@ void PQPopupMenu::selectItemWithIdentification(const QString& identification) {
   update();
 }
 
-TextAttributes PQPopupMenu::titleTextAttributes() {
-  TextAttributes a;
-  a.font = Font::named("Roboto-Regular", 11);
-  a.color = pq_popupMenuTitleColor();
-  a.kern = pq_kerning_for_tracking(11, 0);
-  return a;
-}
+TextAttributes PQPopupMenu::titleTextAttributes() { return PQPopupMenuItem::titleTextAttributes(false); }
 
 Rect PQPopupMenu::titleBounds() const {
   float th = pq_popup_title_height(titleTextAttributes());
@@ -163,10 +157,7 @@ Rect PQPopupMenu::menuWindowFrame() const {
   // Lined up with the title the menu could leave the screen and strand its items.
   Rect inside = frame;
   if (auto screen = findMouseScreen(convertToScreen(bounds().center()))) {
-    Rect usable = screen->visibleFrame();
-    PQRect kept = pq_constrain_rect_to_rect({frame.x, frame.y, frame.width, frame.height},
-                                            {usable.x, usable.y, usable.width, usable.height});
-    inside = Rect(kept.x, kept.y, kept.width, kept.height);
+    inside = constrainRectToRect(frame, screen->visibleFrame());
   }
   return inside;
 }

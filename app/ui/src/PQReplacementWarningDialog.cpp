@@ -60,16 +60,16 @@ void PQReplacementWarningDialog::loadPanel() {
 
   dontShowCheckbox_ = new PQCheckbox(Rect(24, 26, 220, 20));
   dontShowCheckbox_->setDarkMode(true);
-  dontShowCheckbox_->setTitle(pq_ui_text("Don't show this message again"));
+  dontShowCheckbox_->setTitle(pq_localized_text("Don't show this message again"));
   content->addSubview(dontShowCheckbox_);
 
   okButton_ = new PQButton(Rect(336, 22, 80, 28));
-  pq_install_dialog_button_look(*okButton_, pq_ui_text("OK"), true);
+  pq_install_dialog_button_look(*okButton_, pq_localized_text("OK"), true);
   okButton_->setAction([this](PQButton&) { ok(); });
   okButton_->setObjectName(QStringLiteral("warningOkButton"));
   content->addSubview(okButton_);
   cancelButton_ = new PQButton(Rect(244, 22, 80, 28));
-  pq_install_dialog_button_look(*cancelButton_, pq_ui_text("Cancel"), false);
+  pq_install_dialog_button_look(*cancelButton_, pq_localized_text("Cancel"), false);
   cancelButton_->setAction([this](PQButton&) { cancel(); });
   cancelButton_->setObjectName(QStringLiteral("warningCancelButton"));
   content->addSubview(cancelButton_);

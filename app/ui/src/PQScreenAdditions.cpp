@@ -1,5 +1,7 @@
 #include "pqui/PQScreenAdditions.h"
 
+#include "pqcore/PQUtilities.h"
+
 using pq::kit::Point;
 using pq::kit::Rect;
 using pq::kit::Screen;
@@ -28,4 +30,10 @@ Rect limitWindowFrame(const std::optional<Screen>& screen, const Rect& frame, fl
   if (limited.maxY() > visible.maxY()) limited.y = visible.maxY() - limited.height;
   if (visible.y > limited.maxY() - t) limited.y = t + visible.y - limited.height;
   return limited;
+}
+
+Rect constrainRectToRect(const Rect& rect, const Rect& bounds) {
+  const PQRect c = pq_constrain_rect_to_rect({rect.x, rect.y, rect.width, rect.height},
+                                             {bounds.x, bounds.y, bounds.width, bounds.height});
+  return {c.x, c.y, c.width, c.height};
 }

@@ -16,13 +16,10 @@ using pq::kit::Rect;
 
 namespace {
 
-// A shade darker than the window's ground, as the gauge's rim.
-Color plate_color() { return Color::rgb255(31, 32, 38); }
-
 void draw_plate(Canvas& canvas, const Rect& r) {
   const double radius = r.height / 4;
   const Rect inner = r.insetBy(0.5, 0.5);
-  canvas.fill(Path::roundedRect(inner, radius, radius), plate_color());
+  canvas.fill(Path::roundedRect(inner, radius, radius), pq_gaugeRimColor());
   canvas.stroke(Path::roundedRect(inner, radius, radius), pq_darkLineColor(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "PQDialogSupport.h"
 #include "PQLocalizedText.h"
 #include "pqcore/PQUtilities.h"
 #include "pqui/PQImageDrawings.h"
@@ -35,11 +36,7 @@ constexpr Variant kLarge{14, 12, 10, 9};
 constexpr Variant kSmall{12, 11, 9, 7};
 
 pq::kit::TextAttributes attributes(double points, pq::kit::Color color) {
-  pq::kit::TextAttributes a;
-  a.font = pq::kit::Font::named("Roboto-Light", points);
-  a.color = color;
-  a.kern = pq_kerning_for_tracking(static_cast<float>(points), kTracking);
-  return a;
+  return pq_text("Roboto-Light", points, color, kTracking);
 }
 
 Size image_size(const char* name) {

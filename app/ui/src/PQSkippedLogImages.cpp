@@ -7,6 +7,7 @@
 #include "PQDialogSupport.h"
 #include "PQImageSets.h"
 #include "pqcore/PQUtilities.h"
+#include "pqui/PQToggleButton.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/canvas.h"
 #include "pquikit/image_library.h"
@@ -17,14 +18,7 @@ using namespace pq::kit;
 
 namespace {
 
-enum Mode { kNormal, kPressed, kOver };
-constexpr const char* kSuffix[] = {"n", "h", "mo"};
-
-Color modeColor(Mode mode) {
-  if (mode == kPressed) return pq_gaugeHilightColor();
-  if (mode == kOver) return pq_gaugeColor();
-  return pq_mediumTextColor();
-}
+Color modeColor(PQButtonDrawMode mode) { return pq_dialog_link_color(mode, pq_mediumTextColor()); }
 
 Path line(Point from, Point to) {
   Path p;
@@ -33,13 +27,13 @@ Path line(Point from, Point to) {
   return p;
 }
 
-void drawRevealGlass(Canvas& c, const Rect& r, Mode mode) {
+void drawRevealGlass(Canvas& c, const Rect& r, PQButtonDrawMode mode) {
   const Color color = modeColor(mode);
   c.stroke(Path::oval(Rect(r.x + 2.5, r.y + 5, 8.5, 8.5)), color, 1.5);
   c.stroke(line({r.x + 9.8, r.y + 6.2}, {r.x + 13.8, r.y + 2.2}), color, 2);
 }
 
-void drawSortArrow(Canvas& c, const Rect& r, bool ascending, Mode mode) {
+void drawSortArrow(Canvas& c, const Rect& r, bool ascending, PQButtonDrawMode mode) {
   Path arrow;
   if (ascending) {
     arrow.moveTo({r.x + 0.5, r.y + 0.5});
@@ -54,23 +48,24 @@ void drawSortArrow(Canvas& c, const Rect& r, bool ascending, Mode mode) {
   c.fill(arrow, modeColor(mode));
 }
 
-void drawSaveCSV(Canvas& c, const Rect& r, Mode mode) {
+void drawSaveCSV(Canvas& c, const Rect& r, PQButtonDrawMode mode) {
   const Path pill = Path::roundedRect(r.insetBy(0.5, 0.5), r.height / 2 - 0.5, r.height / 2 - 0.5);
   Color text = modeColor(mode);
-  if (mode == kPressed) {
+  if (mode == PQButtonDrawModeHilight) {
     c.fill(pill, pq_gaugeHilightColor());
     text = pq_darkWindowBackgroundColor();
   }
   c.stroke(pill, modeColor(mode), 1);
-  const AttributedString title(pq_ui_text("SAVE CSV"), pq_text("Roboto-Regular", 11, text, 150, TextAlignment::Center));
+  const AttributedString title(pq_localized_text("SAVE CSV"),
+                               pq_text("Roboto-Regular", 11, text, 150, TextAlignment::Center));
   const double height = title.size().height;
   c.drawText(title, Rect(r.x, r.midY() - height / 2, r.width, height));
 }
 
-void drawClose(Canvas& c, const Rect& r, Mode mode) {
+void drawClose(Canvas& c, const Rect& r, PQButtonDrawMode mode) {
   const Rect disc = r.insetBy(0.75, 0.75);
   Color cross = modeColor(mode);
-  if (mode == kPressed) {
+  if (mode == PQButtonDrawModeHilight) {
     c.fill(Path::oval(disc), pq_gaugeHilightColor());
     cross = pq_darkWindowBackgroundColor();
   } else {
@@ -81,12 +76,14 @@ void drawClose(Canvas& c, const Rect& r, Mode mode) {
   c.stroke(line({r.midX() - arm, r.midY() + arm}, {r.midX() + arm, r.midY() - arm}), cross, 1.4);
 }
 
-std::string named(const char* family, Mode mode) { return std::string(family) + kSuffix[mode]; }
+std::string named(const char* family, PQButtonDrawMode mode) {
+  return std::string(family) + pq_picture_mode_suffix(mode);
+}
 
 }  // namespace
 
 void pq_register_skipped_log_images() {
-  for (Mode mode : {kNormal, kPressed, kOver}) {
+  for (PQButtonDrawMode mode : {PQButtonDrawModeNormal, PQButtonDrawModeHilight, PQButtonDrawModeMouseOver}) {
     ImageLibrary::registerDrawing(named("show_in_finder_", mode),
                                   [mode](Canvas& c, const Rect& r) { drawRevealGlass(c, r, mode); });
     ImageLibrary::registerDrawing(named("sort_order_ascending_", mode),

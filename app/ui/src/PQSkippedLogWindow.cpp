@@ -10,7 +10,7 @@
 #include "pqcore/PQSaveFile.h"
 #include "pqcore/PQUtilities.h"
 #include "pqui/PQButton.h"
-#include "pqui/PQCheckbox.h"
+#include "pqui/PQToggleButton.h"
 #include "pqui/PQImageDrawings.h"
 #include "pqui/PQLogTableCellView.h"
 #include "pqui/PQSimpleColorView.h"
@@ -43,17 +43,6 @@ Rect result_sort_frame() {
 }
 const Rect kSaveFrame(220, 12, 120, 34);
 const Rect kCloseFrame(534, 394, 14, 14);
-
-struct ModeLook {
-  Color color;
-  const char* suffix;
-};
-
-ModeLook look_for(PQButtonDrawMode mode) {
-  if (mode == PQButtonDrawModeMouseOver) return {pq_gaugeColor(), "mo"};
-  if (mode == PQButtonDrawModeHilight) return {pq_gaugeHilightColor(), "h"};
-  return {pq_mediumTextColor(), "n"};
-}
 
 TextAttributes header_text(Color color) { return pq_text("Roboto-Light", 12, color); }
 
@@ -92,8 +81,8 @@ void PQSkippedLogWindow::setJobCounters(const PQJobCounters& counters) {
 
 QString PQSkippedLogWindow::windowTitle() const {
   const size_t count = jobCounters_->skipRecords().value_or(PQSkipRecordList{}).size();
-  if (count == 1) return pq_ui_text("One photo was skipped");
-  return pq_fill_placeholders(pq_ui_text("%lu photos were skipped"), {QString::number(count)});
+  if (count == 1) return pq_localized_text("One photo was skipped");
+  return pq_fill_placeholders(pq_localized_text("%lu photos were skipped"), {QString::number(count)});
 }
 
 void PQSkippedLogWindow::makeWindow() {
@@ -145,42 +134,41 @@ void PQSkippedLogWindow::makeWindow() {
 
 void PQSkippedLogWindow::installButtonDrawings() {
   PQButton::DrawBlock sortBlock = [this](PQButton& button, Canvas& canvas, const Rect& r) {
-    const ModeLook look = look_for(button.drawMode());
+    const PQButtonDrawMode mode = button.drawMode();
+    const Color color = pq_dialog_link_color(mode, pq_mediumTextColor());
     const bool nameKey = button.representedObject().has_value();
     const double inset = nameKey ? kNameLabelInset : 0;
-    const QString label = nameKey ? pq_ui_text("FILE NAME") : pq_ui_text("REASON");
+    const QString label = nameKey ? pq_localized_text("FILE NAME") : pq_localized_text("REASON");
     const Rect labelRect(r.x + inset, r.y + 3, r.width - inset, r.height);
-    drawInRectAndTruncateIfNeeded(canvas, label, header_text(look.color), labelRect);
+    drawInRectAndTruncateIfNeeded(canvas, label, header_text(color), labelRect);
     if (nameKey != sortByPath_) return;
     const std::string arrow =
-        std::string(sortAscending_ ? "sort_order_ascending_" : "sort_order_descending_") + look.suffix;
+        std::string(sortAscending_ ? "sort_order_ascending_" : "sort_order_descending_") + pq_picture_mode_suffix(mode);
     if (auto image = ImageLibrary::named(arrow)) {
-      const double labelWidth = std::min(AttributedString(label, header_text(look.color)).size().width, labelRect.width);
+      const double labelWidth = std::min(AttributedString(label, header_text(color)).size().width, labelRect.width);
       canvas.drawImage(*image, Point{std::round(labelRect.x + labelWidth) + 9,
                                      std::round(r.midY() - image->size().height / 2) + 1});
     }
   };
   for (PQButton* button : {pathSortButton_, resultSortButton_}) {
-    button->setNormalDrawBlock(sortBlock);
-    button->setHilightDrawBlock(sortBlock);
-    button->setMouseoverDrawBlock(sortBlock);
+    button->setEnabledDrawBlock(sortBlock);
   }
 
   PQButton::DrawBlock saveBlock = [](PQButton& button, Canvas& canvas, const Rect& r) {
-    if (auto image = ImageLibrary::named(std::string("skip_log_save_csv_") + look_for(button.drawMode()).suffix)) {
+    const std::string name = std::string("skip_log_save_csv_") + pq_picture_mode_suffix(button.drawMode());
+    if (auto image = ImageLibrary::named(name)) {
       const Size s = image->size();
       canvas.drawImage(*image, Point{std::round(r.midX() - s.width / 2), std::round(r.midY() - s.height / 2)});
     }
   };
   PQButton::DrawBlock closeBlock = [](PQButton& button, Canvas& canvas, const Rect& r) {
-    if (auto image = ImageLibrary::named(std::string("skip_log_button_close_") + look_for(button.drawMode()).suffix)) {
+    const std::string name = std::string("skip_log_button_close_") + pq_picture_mode_suffix(button.drawMode());
+    if (auto image = ImageLibrary::named(name)) {
       canvas.drawImage(*image, r.origin());
     }
   };
   for (auto [button, block] : {std::pair{saveCSVButton_, saveBlock}, std::pair{closeButton_, closeBlock}}) {
-    button->setNormalDrawBlock(block);
-    button->setHilightDrawBlock(block);
-    button->setMouseoverDrawBlock(block);
+    button->setEnabledDrawBlock(block);
   }
 }
 
@@ -266,7 +254,7 @@ std::string PQSkippedLogWindow::composeCSVString() {
 }
 
 QString PQSkippedLogWindow::suggestedCSVFileName(const QLocale& locale, const QDateTime& when) {
-  QString name = pq_fill_placeholders(pq_ui_text("Pressola skipped images (%@)"),
+  QString name = pq_fill_placeholders(pq_localized_text("Pressola skipped images (%@)"),
                                       {locale.toString(when, QLocale::ShortFormat)});
   // A "/" would be a folder separator; ":" is kept out as well.
   name.replace(QLatin1Char(':'), QLatin1Char('.'));

@@ -20,9 +20,7 @@ PQToggleButton::PQToggleButton(const Rect& frame) : PQButton(frame) {
   DrawBlock block = [](PQButton& b, Canvas& c, const Rect& r) {
     static_cast<PQToggleButton&>(b).drawPictureAndTitle(c, r);
   };
-  setNormalDrawBlock(block);
-  setHilightDrawBlock(block);
-  setMouseoverDrawBlock(block);
+  setEnabledDrawBlock(block);
 }
 
 void PQToggleButton::setState(int64_t state) {

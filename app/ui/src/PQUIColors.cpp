@@ -19,3 +19,4 @@ Color pq_lightTextColor() { return Color::rgb255(203, 205, 214); }
 Color pq_lighterTextColor() { return Color::rgb255(205, 208, 231); }
 Color pq_darkLineColor() { return Color::rgb255(14, 14, 16); }
 Color pq_darkerTextColor() { return Color::rgb255(104, 106, 123); }
+Color pq_gaugeRimColor() { return Color::rgb255(31, 32, 38); }

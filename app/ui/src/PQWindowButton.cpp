@@ -66,21 +66,12 @@ void PQWindowButton::setClickHilight(bool clickHilight) {
   adjustState();
 }
 
-// The press is followed by its drags and its release; only a release inside counts.
-void PQWindowButton::mouseDown(const MouseEvent&) {
-  setClickHilight(true);
-  pressInside_ = true;
-}
+void PQWindowButton::mouseDown(const MouseEvent&) { press_.press(); }
 
-void PQWindowButton::mouseDragged(const MouseEvent& event) {
-  pressInside_ = bounds().contains(event.location);
-  setClickHilight(pressInside_);
-}
+void PQWindowButton::mouseDragged(const MouseEvent& event) { press_.drag(bounds().contains(event.location)); }
 
 void PQWindowButton::mouseUp(const MouseEvent&) {
-  setClickHilight(false);
-  if (pressInside_ && delegate_) delegate_->windowButton(*this, true);
-  pressInside_ = false;
+  if (press_.release() && delegate_) delegate_->windowButton(*this, true);
 }
 
 void PQWindowButton::draw(pq::kit::Canvas& canvas, const Rect&) {

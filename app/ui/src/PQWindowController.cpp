@@ -7,6 +7,7 @@
 #include "PQLocalizedText.h"
 #include "pqcore/PQAnalytics.h"
 #include "pqcore/PQUtilities.h"
+#include "pqui/PQScreenAdditions.h"
 #include "pqui/PQUIUtilities.h"
 #include "pqui/PQWindowFrameView.h"
 #include "pquikit/animation.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr unsigned kMainWindowStyle =
     pq::kit::kWindowStyleTitled | pq::kit::kWindowStyleClosable | pq::kit::kWindowStyleMiniaturizable;
-
-Rect constrained(const Rect& r, const Rect& bounds) {
-  const PQRect c = pq_constrain_rect_to_rect({r.x, r.y, r.width, r.height}, {bounds.x, bounds.y, bounds.width, bounds.height});
-  return {c.x, c.y, c.width, c.height};
-}
 
 Rect between(const Rect& a, const Rect& b, double f) {
   auto mix = [f](double x, double y) { return x + (y - x) * f; };
@@ -111,7 +107,7 @@ void PQWindowController::setViewController(std::shared_ptr<PQViewController> con
   const Rect content = s->view ? s->view->frame() : Rect();
   const Size size = PQWindowFrameView::frameRectForContentRect(content, s->zeroFrame).size();
   s->frame = Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
-  if (screen) s->frame = constrained(s->frame, screen->visibleFrame());
+  if (screen) s->frame = constrainRectToRect(s->frame, screen->visibleFrame());
 
   // Current from here on, so that a screen switching again from inside its own
   // willShowView starts from itself.

@@ -40,6 +40,9 @@ class PQButton : public pq::kit::View {
   void setHilightDrawBlock(DrawBlock block);
   void setMouseoverDrawBlock(DrawBlock block);
   void setDisabledDrawBlock(DrawBlock block);
+  // The one block for normal, pointer over and pressed, when it reads drawMode() itself;
+  // disabled stays the normal look faded.
+  void setEnabledDrawBlock(const DrawBlock& block);
   const DrawBlock& normalDrawBlock() const { return normalDrawBlock_; }
   const DrawBlock& hilightDrawBlock() const { return hilightDrawBlock_; }
   const DrawBlock& mouseoverDrawBlock() const { return mouseoverDrawBlock_; }

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -80,8 +79,10 @@ class PQMainView : public pq::kit::View, public pq::kit::DraggingDestination, pu
   void fadeOut(bool out, double duration, std::function<void()> completion) override;
   void endFadeShown() override;
   // The block of the running fade; none when none runs.
-  std::function<void()> fadeAnimationCompletionBlock() const;
-  void setFadeAnimationCompletionBlock(std::function<void()> block);
+  std::function<void()> fadeAnimationCompletionBlock() const { return fadeAnimationCompletionBlock_; }
+  void setFadeAnimationCompletionBlock(std::function<void()> block) {
+    fadeAnimationCompletionBlock_ = std::move(block);
+  }
 
  private:
   void setupLayers(double scale);
@@ -93,7 +94,6 @@ class PQMainView : public pq::kit::View, public pq::kit::DraggingDestination, pu
   std::shared_ptr<PQLayer> forgroundLayer_;
   std::shared_ptr<PQSimpleImageLayer> dropIndicatorLayer_;
   bool dropIndicator_ = false;
-  mutable std::mutex fadeMutex_;
   std::function<void()> fadeAnimationCompletionBlock_;
   uint64_t fadeNumber_ = 0;
 };

@@ -22,3 +22,7 @@ pq::kit::Rect fudgedVisibleFrame(const pq::kit::Screen& screen);
 // kept.
 pq::kit::Rect limitWindowFrame(const std::optional<pq::kit::Screen>& screen, const pq::kit::Rect& frame,
                                float titleBarHeight);
+
+// The rect moved, not resized, until it lies inside the bounds as far as it fits: the
+// core's pq_constrain_rect_to_rect on the kit's rects.
+pq::kit::Rect constrainRectToRect(const pq::kit::Rect& rect, const pq::kit::Rect& bounds);

@@ -21,3 +21,4 @@ pq::kit::Color pq_lightTextColor();
 pq::kit::Color pq_lighterTextColor();
 pq::kit::Color pq_darkLineColor();
 pq::kit::Color pq_darkerTextColor();
+pq::kit::Color pq_gaugeRimColor();  // a shade darker than the dark window ground

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pqui/PQClickTracking.h"
 #include "pquikit/image.h"
 #include "pquikit/view.h"
 
@@ -62,5 +63,5 @@ class PQWindowButton : public pq::kit::View {
   PQWindowButtonDelegate* delegate_;
   bool mouseOver_ = false;
   bool clickHilight_ = false;
-  bool pressInside_ = false;
+  PQClickTracking press_{[this](bool pressed) { setClickHilight(pressed); }};
 };
