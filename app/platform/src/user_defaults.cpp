@@ -225,8 +225,10 @@ void UserDefaults::load() {
 json UserDefaults::merged(const std::vector<WrittenChange>& changes, const json& fallback) const {
   bool missing = false;
   std::optional<json> file = read_settings(filePath_, "saving this run's settings in its place", &missing);
-  // A file that cannot be used is replaced by everything this store holds.
-  json result = file ? std::move(*file) : missing ? json::object() : fallback;
+  // A file that cannot be used is replaced by everything this store holds, which
+  // already has the changes in it (added amounts included): none is applied again.
+  if (!file && !missing) return fallback;
+  json result = file ? std::move(*file) : json::object();
   for (const auto& written : changes) {
     if (written.change.addition)
       result[written.key] = saturating_add(count_of(find_key(result, written.key)), written.change.amount);
