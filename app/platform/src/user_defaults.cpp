@@ -168,16 +168,18 @@ class SettingsFileLock {
   int error_ = 0;
 };
 
-// A stored count; anything but a non-negative integer counts as 0.
-uint64_t count_of(const json* value) {
-  if (value == nullptr) return 0;
-  if (value->is_number_unsigned()) return value->get<uint64_t>();
-  if (value->is_number_integer()) {
-    const auto n = value->get<int64_t>();
-    return n < 0 ? 0 : static_cast<uint64_t>(n);
+// A non-negative integer; none for anything else.
+std::optional<uint64_t> unsigned_of(const json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer()) {
+    const auto n = value.get<int64_t>();
+    if (n >= 0) return static_cast<uint64_t>(n);
   }
-  return 0;
+  return std::nullopt;
 }
+
+// A stored count; anything but a non-negative integer counts as 0.
+uint64_t count_of(const json* value) { return value ? unsigned_of(*value).value_or(0) : 0; }
 
 const json* find_key(const json& object, const std::string& key) {
   const auto found = object.find(key);
@@ -351,15 +353,8 @@ std::optional<int64_t> UserDefaults::integerForKey(const std::string& key) const
 }
 
 std::optional<uint64_t> UserDefaults::unsignedForKey(const std::string& key) const {
-  auto value = objectForKey(key);
-  if (!value) return std::nullopt;
-  if (value->is_number_unsigned()) return value->get<uint64_t>();
-  if (value->is_number_integer()) {
-    const auto n = value->get<int64_t>();
-    if (n < 0) return std::nullopt;
-    return static_cast<uint64_t>(n);
-  }
-  return std::nullopt;
+  const auto value = objectForKey(key);
+  return value ? unsigned_of(*value) : std::nullopt;
 }
 
 std::optional<double> UserDefaults::doubleForKey(const std::string& key) const {
