@@ -118,17 +118,15 @@ std::optional<json> read_settings(const std::string& path, const std::string& co
 
 // Temporary file, flush, rename over the settings, flush of the folder; 0 or the errno.
 int write_settings(const std::string& path, const std::string& text) {
-  std::vector<char> name(path.begin(), path.end());
-  for (const char c : std::string(".XXXXXX")) name.push_back(c);
-  name.push_back('\0');
+  std::string name = path + ".XXXXXX";
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
   if (fchmod(fd, 0600) != 0 || !write_all(fd, text) || fsync(fd) != 0) error = errno != 0 ? errno : EIO;
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(name.data(), path.c_str()) != 0) error = errno;
+  if (error == 0 && rename(name.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
-    unlink(name.data());
+    unlink(name.c_str());
     return error;
   }
   // Make the rename itself durable.
