@@ -222,34 +222,34 @@ void UserDefaults::load() {
   if (auto file = read_settings(filePath_, "starting empty", &missing)) saved_ = std::move(*file);
 }
 
-json UserDefaults::merged(const std::vector<WrittenChange>& changes, const json& fallback) const {
+json UserDefaults::merged(const PendingChanges& changes, const json& held) const {
   bool missing = false;
   std::optional<json> file = read_settings(filePath_, "saving this run's settings in its place", &missing);
   // A file that cannot be used is replaced by everything this store holds, which
   // already has the changes in it (added amounts included): none is applied again.
-  if (!file && !missing) return fallback;
+  if (!file && !missing) return held;
   json result = file ? std::move(*file) : json::object();
-  for (const auto& written : changes) {
-    if (written.change.addition)
-      result[written.key] = saturating_add(count_of(find_key(result, written.key)), written.change.amount);
-    else if (written.value)
-      result[written.key] = *written.value;
+  for (const auto& [key, change] : changes) {
+    if (change.addition)
+      result[key] = saturating_add(count_of(find_key(result, key)), change.amount);
+    else if (const json* value = find_key(held, key))
+      result[key] = *value;
     else
-      result.erase(written.key);
+      result.erase(key);
   }
   return result;
 }
 
-std::vector<std::string> UserDefaults::adopt(const std::vector<WrittenChange>& changes, const json& file) {
+std::vector<std::string> UserDefaults::adopt(const PendingChanges& changes, const json& file) {
   std::vector<std::string> changed;
   std::lock_guard lock(mutex_);
-  for (const auto& written : changes) {
-    const auto now = pending_.find(written.key);
+  for (const auto& [key, change] : changes) {
+    const auto now = pending_.find(key);
     if (now == pending_.end()) continue;
-    if (now->second.generation == written.change.generation)
+    if (now->second.generation == change.generation)
       pending_.erase(now);
-    else if (now->second.addition && written.change.addition)
-      now->second.amount -= written.change.amount;  // added again while saving: the rest stays pending
+    else if (now->second.addition && change.addition)
+      now->second.amount -= change.amount;  // added again while saving: the rest stays pending
   }
   std::vector<std::string> keys;
   for (const auto& item : file.items()) keys.push_back(item.key());
@@ -278,16 +278,13 @@ std::vector<std::string> UserDefaults::adopt(const std::vector<WrittenChange>& c
 
 std::vector<std::string> UserDefaults::save() {
   std::lock_guard saving(saveMutex_);
-  std::vector<WrittenChange> changes;
-  json fallback;
+  PendingChanges changes;
+  json held;
   {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) return {};
-    for (const auto& [key, change] : pending_) {
-      const json* value = find_key(saved_, key);
-      changes.push_back({key, change, value ? std::optional<json>(*value) : std::nullopt});
-    }
-    fallback = saved_;
+    changes = pending_;
+    held = saved_;
   }
 
   int error = 0;
@@ -299,7 +296,7 @@ std::vector<std::string> UserDefaults::save() {
     const SettingsFileLock lock(filePath_);
     error = lock.error();
     if (error == 0) {
-      file = merged(changes, fallback);
+      file = merged(changes, held);
       // A text that is not UTF-8 (a path may hold any bytes) is saved with
       // replacement characters rather than failing the whole save.
       error = write_settings(filePath_, file.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
