@@ -91,11 +91,13 @@ Run run_batch(const std::string& program, const fs::path& in, const fs::path& ou
 
 // The single run's output, and whether each of the long run's outputs equals it.
 void check_outputs(Tally& tally, const fs::path& outOne, const fs::path& outMany, int copies) {
-  std::vector<fs::path> one, many;
-  for (const auto& entry : fs::recursive_directory_iterator(outOne))
-    if (entry.is_regular_file()) one.push_back(entry.path());
-  for (const auto& entry : fs::recursive_directory_iterator(outMany))
-    if (entry.is_regular_file()) many.push_back(entry.path());
+  const auto files_below = [](const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    return files;
+  };
+  const std::vector<fs::path> one = files_below(outOne), many = files_below(outMany);
   if (one.size() != 1 || many.size() != static_cast<size_t>(copies)) {
     tally.problem = "wrote " + std::to_string(one.size()) + " and " + std::to_string(many.size()) + " files";
     return;

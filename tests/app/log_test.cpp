@@ -179,10 +179,6 @@ TEST_F(LogTest, AnUnusableLogFolderDropsTheLineQuietly) {
 class LogCopyTest : public LogTest {
  protected:
   std::string chosen() const { return root() + "/Pressola_log.txt"; }
-  void TearDown() override {
-    pq::fs::set_fault_hook(nullptr);
-    LogTest::TearDown();
-  }
 };
 
 TEST_F(LogCopyTest, TheCopyEqualsTheLogAndReplacesAnOlderFileWhole) {

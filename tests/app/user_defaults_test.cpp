@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -239,6 +242,34 @@ TEST_F(UserDefaultsTest, AddedCountsGoOntoWhatTheFileHolds) {
   EXPECT_EQ(a.unsignedForKey("n"), 13u);
   const json expected = {{"n", 13}, {"odd", 3}, {"big", 18446744073709551615ull}};  // a text counts as 0; saturated
   EXPECT_EQ(json::parse(read_file(settingsFile())), expected);
+}
+
+// A file that cannot be used when saving is replaced by what this store holds, which
+// already counts its own additions: they are not added a second time.
+TEST_F(UserDefaultsTest, AddedCountsOverAnUnusableFileAreCountedOnce) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+  } cases[] = {
+      {"damaged", [](const std::string& path) { write_file(path, "{\"n\": 1000"); }},
+      {"not a regular file", [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(configFolder());
+    pq::set_error_sink([](const std::string&) {});
+    pq::UserDefaults store(settingsFile());
+    store.setInteger("n", 5);
+    store.setBool("kept", true);
+    c.spoil(settingsFile());
+    store.addUnsigned({{"n", 2}});
+    EXPECT_EQ(store.unsignedForKey("n"), 7u);
+    EXPECT_EQ(json::parse(read_file(settingsFile())), (json{{"n", 7}, {"kept", true}}));
+    pq::set_error_sink(nullptr);
+  }
 }
 
 TEST_F(UserDefaultsTest, ASecondProcessSavingMeanwhileLosesNothing) {

@@ -7,23 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "pqcore/PQUserDefaults.h"
 #include "pqcore/PQUtilities.h"
 #include "pqplatform/user_defaults.h"
 
 namespace {
 
 // A stored count; anything but a non-negative integer reads as 0.
-uint64_t stored_count(const char* key) {
-  const auto value = PQUserDefaults::defaultsObjectForKey(key);
-  if (!value) return 0;
-  if (value->is_number_unsigned()) return value->get<uint64_t>();
-  if (value->is_number_integer()) {
-    const auto n = value->get<int64_t>();
-    return n < 0 ? 0 : static_cast<uint64_t>(n);
-  }
-  return 0;
-}
+uint64_t stored_count(const char* key) { return pq::UserDefaults::standard()->unsignedForKey(key).value_or(0); }
 
 }  // namespace
 

@@ -118,17 +118,15 @@ std::optional<json> read_settings(const std::string& path, const std::string& co
 
 // Temporary file, flush, rename over the settings, flush of the folder; 0 or the errno.
 int write_settings(const std::string& path, const std::string& text) {
-  std::vector<char> name(path.begin(), path.end());
-  for (const char c : std::string(".XXXXXX")) name.push_back(c);
-  name.push_back('\0');
+  std::string name = path + ".XXXXXX";
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
   if (fchmod(fd, 0600) != 0 || !write_all(fd, text) || fsync(fd) != 0) error = errno != 0 ? errno : EIO;
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(name.data(), path.c_str()) != 0) error = errno;
+  if (error == 0 && rename(name.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
-    unlink(name.data());
+    unlink(name.c_str());
     return error;
   }
   // Make the rename itself durable.
@@ -168,16 +166,18 @@ class SettingsFileLock {
   int error_ = 0;
 };
 
-// A stored count; anything but a non-negative integer counts as 0.
-uint64_t count_of(const json* value) {
-  if (value == nullptr) return 0;
-  if (value->is_number_unsigned()) return value->get<uint64_t>();
-  if (value->is_number_integer()) {
-    const auto n = value->get<int64_t>();
-    return n < 0 ? 0 : static_cast<uint64_t>(n);
+// A non-negative integer; none for anything else.
+std::optional<uint64_t> unsigned_of(const json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer()) {
+    const auto n = value.get<int64_t>();
+    if (n >= 0) return static_cast<uint64_t>(n);
   }
-  return 0;
+  return std::nullopt;
 }
+
+// A stored count; anything but a non-negative integer counts as 0.
+uint64_t count_of(const json* value) { return value ? unsigned_of(*value).value_or(0) : 0; }
 
 const json* find_key(const json& object, const std::string& key) {
   const auto found = object.find(key);
@@ -222,32 +222,34 @@ void UserDefaults::load() {
   if (auto file = read_settings(filePath_, "starting empty", &missing)) saved_ = std::move(*file);
 }
 
-json UserDefaults::merged(const std::vector<WrittenChange>& changes, const json& fallback) const {
+json UserDefaults::merged(const PendingChanges& changes, const json& held) const {
   bool missing = false;
   std::optional<json> file = read_settings(filePath_, "saving this run's settings in its place", &missing);
-  // A file that cannot be used is replaced by everything this store holds.
-  json result = file ? std::move(*file) : missing ? json::object() : fallback;
-  for (const auto& written : changes) {
-    if (written.change.addition)
-      result[written.key] = saturating_add(count_of(find_key(result, written.key)), written.change.amount);
-    else if (written.value)
-      result[written.key] = *written.value;
+  // A file that cannot be used is replaced by everything this store holds, which
+  // already has the changes in it (added amounts included): none is applied again.
+  if (!file && !missing) return held;
+  json result = file ? std::move(*file) : json::object();
+  for (const auto& [key, change] : changes) {
+    if (change.addition)
+      result[key] = saturating_add(count_of(find_key(result, key)), change.amount);
+    else if (const json* value = find_key(held, key))
+      result[key] = *value;
     else
-      result.erase(written.key);
+      result.erase(key);
   }
   return result;
 }
 
-std::vector<std::string> UserDefaults::adopt(const std::vector<WrittenChange>& changes, const json& file) {
+std::vector<std::string> UserDefaults::adopt(const PendingChanges& changes, const json& file) {
   std::vector<std::string> changed;
   std::lock_guard lock(mutex_);
-  for (const auto& written : changes) {
-    const auto now = pending_.find(written.key);
+  for (const auto& [key, change] : changes) {
+    const auto now = pending_.find(key);
     if (now == pending_.end()) continue;
-    if (now->second.generation == written.change.generation)
+    if (now->second.generation == change.generation)
       pending_.erase(now);
-    else if (now->second.addition && written.change.addition)
-      now->second.amount -= written.change.amount;  // added again while saving: the rest stays pending
+    else if (now->second.addition && change.addition)
+      now->second.amount -= change.amount;  // added again while saving: the rest stays pending
   }
   std::vector<std::string> keys;
   for (const auto& item : file.items()) keys.push_back(item.key());
@@ -276,16 +278,13 @@ std::vector<std::string> UserDefaults::adopt(const std::vector<WrittenChange>& c
 
 std::vector<std::string> UserDefaults::save() {
   std::lock_guard saving(saveMutex_);
-  std::vector<WrittenChange> changes;
-  json fallback;
+  PendingChanges changes;
+  json held;
   {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) return {};
-    for (const auto& [key, change] : pending_) {
-      const json* value = find_key(saved_, key);
-      changes.push_back({key, change, value ? std::optional<json>(*value) : std::nullopt});
-    }
-    fallback = saved_;
+    changes = pending_;
+    held = saved_;
   }
 
   int error = 0;
@@ -297,7 +296,7 @@ std::vector<std::string> UserDefaults::save() {
     const SettingsFileLock lock(filePath_);
     error = lock.error();
     if (error == 0) {
-      file = merged(changes, fallback);
+      file = merged(changes, held);
       // A text that is not UTF-8 (a path may hold any bytes) is saved with
       // replacement characters rather than failing the whole save.
       error = write_settings(filePath_, file.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
@@ -349,15 +348,8 @@ std::optional<int64_t> UserDefaults::integerForKey(const std::string& key) const
 }
 
 std::optional<uint64_t> UserDefaults::unsignedForKey(const std::string& key) const {
-  auto value = objectForKey(key);
-  if (!value) return std::nullopt;
-  if (value->is_number_unsigned()) return value->get<uint64_t>();
-  if (value->is_number_integer()) {
-    const auto n = value->get<int64_t>();
-    if (n < 0) return std::nullopt;
-    return static_cast<uint64_t>(n);
-  }
-  return std::nullopt;
+  const auto value = objectForKey(key);
+  return value ? unsigned_of(*value) : std::nullopt;
 }
 
 std::optional<double> UserDefaults::doubleForKey(const std::string& key) const {

@@ -78,18 +78,16 @@ class UserDefaults {
     bool addition = false;
     uint64_t amount = 0;
   };
-  struct WrittenChange {
-    std::string key;
-    PendingChange change;
-    std::optional<nlohmann::json> value;
-  };
+  using PendingChanges = std::map<std::string, PendingChange>;
 
   std::optional<nlohmann::json> lookup(const std::string& key) const;
   void load();
   // The keys whose effective value changed because the file held another value.
   std::vector<std::string> save();
-  nlohmann::json merged(const std::vector<WrittenChange>& changes, const nlohmann::json& fallback) const;
-  std::vector<std::string> adopt(const std::vector<WrittenChange>& changes, const nlohmann::json& file);
+  // The file as it is now with the changes over it; `held` is the store as it was
+  // when the changes were taken.
+  nlohmann::json merged(const PendingChanges& changes, const nlohmann::json& held) const;
+  std::vector<std::string> adopt(const PendingChanges& changes, const nlohmann::json& file);
   // Tells the observers: first of the keys changed here, then of those the file changed.
   void announce(const std::vector<std::string>& adopted, const std::vector<std::string>& changed);
   void notify(const std::string& key);
@@ -101,7 +99,7 @@ class UserDefaults {
   nlohmann::json saved_ = nlohmann::json::object();
   nlohmann::json registered_ = nlohmann::json::object();
   nlohmann::json overrides_ = nlohmann::json::object();
-  std::map<std::string, PendingChange> pending_;
+  PendingChanges pending_;
   uint64_t generation_ = 0;
   bool lastSaveSucceeded_ = true;
 
