@@ -310,8 +310,7 @@ void PQMainController::adjustStartStopButtonToState(int32_t state, bool animate)
 }
 
 void PQMainController::setButtonIsStop(bool isStop, bool animate) {
-  if (buttonIsStop_ == isStop) return;
-  buttonIsStop_ = isStop;
+  if (buttonIsStop() == isStop) return;
   startStopButton().setAlternateOn(isStop, animate);
 }
 

@@ -114,7 +114,8 @@ class PQMainController : public PQViewController,
   void adjustToState(int32_t state, bool animate);
   void adjustStartStopButtonToState(int32_t state, bool animate);
   void setButtonIsStop(bool isStop, bool animate);
-  bool buttonIsStop() const { return buttonIsStop_; }
+  // The start/stop button's face: its alternate (stop) picture on.
+  bool buttonIsStop() const { return startStopButton_ && startStopButton_->alternateOn(); }
   void setInitialPrompt(bool on);
   void setCompletionMessageOn(bool on, uint64_t skipCount);
   void reloadLastImages();
@@ -223,7 +224,6 @@ class PQMainController : public PQViewController,
   std::weak_ptr<const void> lastPresentedImage_;
   mutable std::mutex abortMutex_;
   AbortCompletionBlock abortCompletionBlock_;
-  bool buttonIsStop_ = false;
   QPointer<pq::kit::Window> watchedWindow_;
   std::unique_ptr<QObject> windowWatch_;
 };
