@@ -580,6 +580,34 @@ TEST_F(MainControllerTest, DryRunTitlesTheScreenAndASettingChangedElsewhereReach
   EXPECT_NE(overwriteCaption, exportCaption);
 }
 
+TEST_F(MainControllerTest, TheCaptionIsDrawnAgainOnlyWhenItsTextOrScaleChanges) {
+  const auto picture = [&] { return controller->modeIndicator()->nsImage()->representations().front(); };
+  const qint64 drawn = picture().cacheKey();
+  startHeld(2);
+  gate->release(1);
+  ASSERT_TRUE(wait_for([&] { return reports.count() == 1; }));
+  deliver();
+  controller->monitorDidNotePreflightCountUpdate(*monitor);
+  EXPECT_EQ(picture().cacheKey(), drawn) << "the same text for every photo";
+  gate->open();
+  core->waitUntilIdle();
+  deliver();
+
+  PQCore::setDefaultOperationMode(PQOperationModeOverwrite);
+  deliver();
+  const QImage overwrite = picture();
+  EXPECT_NE(overwrite.cacheKey(), drawn);
+  EXPECT_EQ(overwrite, pq_operation_mode_caption_image({250, 35}, 1, {QStringLiteral("OPTIMISE ORIGINALS"),
+                                                                      QStringLiteral("RESIZE: NONE")})
+                           .representations()
+                           .front());
+
+  controller->modeIndicator()->setContentsScale(2);
+  controller->adjustToState(monitor->monitorState(), true);
+  EXPECT_EQ(picture().devicePixelRatio(), 2);
+  EXPECT_EQ(picture().size(), QSize(500, 70));
+}
+
 TEST_F(MainControllerTest, ThePreferencesButtonOpensThePreferencesBelowTheWindowsTopAndTheirChangesShow) {
   PQWindow window(Rect(0, 0, 800, 650));
   window.frameView()->setHasZeroFrame(true);

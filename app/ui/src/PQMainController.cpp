@@ -427,16 +427,22 @@ void PQMainController::monitorDidNotePreflightCountUpdate(PQOperationMonitor& mo
 
 // --- Caption, title and settings ---
 
+std::pair<QString, QString> PQMainController::operationModeCaptionLines() const {
+  return pq_operation_mode_caption_lines(core_.effectiveOperationMode(), PQCore::defaultOutputFolderPath(),
+                                         core_.effectiveOutputSpecs(), core_.effectiveResizeLimit());
+}
+
 pq::kit::Image PQMainController::operationModeImageWithSize(Size size, double scale) const {
-  return pq_operation_mode_caption_image(
-      size, scale,
-      pq_operation_mode_caption_lines(core_.effectiveOperationMode(), PQCore::defaultOutputFolderPath(),
-                                      core_.effectiveOutputSpecs(), core_.effectiveResizeLimit()));
+  return pq_operation_mode_caption_image(size, scale, operationModeCaptionLines());
 }
 
 void PQMainController::adjustToEffectiveOperationMode() {
   if (!modeIndicator_) return;
-  modeIndicator_->setNsImage(operationModeImageWithSize(modeIndicator_->bounds().size(), modeIndicator_->contentsScale()));
+  CaptionKey key{operationModeCaptionLines(), modeIndicator_->bounds().size(), modeIndicator_->contentsScale()};
+  // Asked for every photo and every count update: the picture is drawn only when it changes.
+  if (modeIndicator_->nsImage() && key == shownCaption_) return;
+  modeIndicator_->setNsImage(pq_operation_mode_caption_image(key.size, key.scale, key.lines));
+  shownCaption_ = std::move(key);
 }
 
 void PQMainController::preferencesDidChange() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pqcore/PQCore.h"
@@ -189,6 +191,8 @@ class PQMainController : public PQViewController,
   };
 
   void applyPreferences();
+  // The caption's two lines for the effective mode, folder and output options.
+  std::pair<QString, QString> operationModeCaptionLines() const;
   PQWindow* mainWindow() const;
   // (window mid x, window top - 60), or (0, 0) without a window: centred.
   pq::kit::Point dialogRefPoint() const;
@@ -215,6 +219,14 @@ class PQMainController : public PQViewController,
   QPointer<PQWindowButton> minimizeButton_;
   QPointer<PQButton> preferencesButton_;
   std::shared_ptr<PQSimpleImageLayer> modeIndicator_;
+  // What the caption's picture was last drawn for.
+  struct CaptionKey {
+    std::pair<QString, QString> lines;
+    pq::kit::Size size;
+    double scale = 0;
+    bool operator==(const CaptionKey&) const = default;
+  };
+  std::optional<CaptionKey> shownCaption_;
   std::shared_ptr<PQSimpleImageLayer> logoLayer_;
   std::shared_ptr<PQMainProgressDisplay> progressDisplay_;
   bool operationsEnabled_ = false;
