@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "PQDialogSupport.h"
 #include "PQLocalizedText.h"
 #include "pqcore/PQScoreKeeper.h"
 #include "pqcore/PQUtilities.h"
@@ -326,11 +327,7 @@ void PQMainController::setInitialPrompt(bool on) {
   initialPromptLayer_ = std::make_shared<PQTextLayer>();
   initialPromptLayer_->setText(pq_localized_text("DROP PHOTOS/FOLDERS HERE"));
   initialPromptLayer_->setContentsScale(foreground.contentsScale());
-  TextAttributes attributes;
-  attributes.font = Font::named("Roboto-Regular", 16);
-  attributes.color = pq_mediumTextColor();
-  attributes.kern = pq_kerning_for_tracking(16, 35);
-  initialPromptLayer_->setTextAttributes(attributes);
+  initialPromptLayer_->setTextAttributes(pq_text("Roboto-Regular", 16, pq_mediumTextColor(), 35));
   initialPromptLayer_->layoutWithLimit(kTextWidthLimit);
   initialPromptLayer_->setPosition({400, 342});
   foreground.addSublayer(initialPromptLayer_);
