@@ -12,7 +12,6 @@
 #include <QWidget>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -54,6 +53,7 @@
 #include "pquikit/file_url.h"
 #include "pquikit/modal.h"
 #include "pquikit/panels.h"
+#include "prompt_test_support.h"
 #include "ui_shots.h"
 #include "ui_test_support.h"
 
@@ -162,16 +162,11 @@ std::string numbered(const char* prefix, size_t n, const char* suffix) {
 
 std::vector<uint8_t> shared_photo(const std::string& name) { return bytes_of(PQ_PHOTOS_DIR "/" + name); }
 
-const char* const kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
-
 class MainControllerTest : public FileTest {
  protected:
   void SetUp() override {
     // The tests' own home comes back afterwards, for the tests that run after these.
-    for (const char* name : kHomeVariables) {
-      const char* value = std::getenv(name);
-      savedHome_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
+    savedHome_.emplace({"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"});
     FileTest::SetUp();
     pq::set_main_executor(clock.shared());
     pq_register_image_drawings();
@@ -204,13 +199,7 @@ class MainControllerTest : public FileTest {
     PQAnalytics::setSharedAnalytics(nullptr);
     pq::set_main_executor(nullptr);
     FileTest::TearDown();
-    for (const auto& [name, value] : savedHome_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    savedHome_.reset();
     pq::UserDefaults::resetStandard();
   }
 
@@ -282,7 +271,7 @@ class MainControllerTest : public FileTest {
   PQMainView* view = nullptr;
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedHome_;
+  std::optional<pq::test::SavedEnvironment> savedHome_;
   size_t folders_ = 0;
 };
 
@@ -589,6 +578,34 @@ TEST_F(MainControllerTest, DryRunTitlesTheScreenAndASettingChangedElsewhereReach
           .front();
   EXPECT_EQ(overwriteCaption, expected);
   EXPECT_NE(overwriteCaption, exportCaption);
+}
+
+TEST_F(MainControllerTest, TheCaptionIsDrawnAgainOnlyWhenItsTextOrScaleChanges) {
+  const auto picture = [&] { return controller->modeIndicator()->nsImage()->representations().front(); };
+  const qint64 drawn = picture().cacheKey();
+  startHeld(2);
+  gate->release(1);
+  ASSERT_TRUE(wait_for([&] { return reports.count() == 1; }));
+  deliver();
+  controller->monitorDidNotePreflightCountUpdate(*monitor);
+  EXPECT_EQ(picture().cacheKey(), drawn) << "the same text for every photo";
+  gate->open();
+  core->waitUntilIdle();
+  deliver();
+
+  PQCore::setDefaultOperationMode(PQOperationModeOverwrite);
+  deliver();
+  const QImage overwrite = picture();
+  EXPECT_NE(overwrite.cacheKey(), drawn);
+  EXPECT_EQ(overwrite, pq_operation_mode_caption_image({250, 35}, 1, {QStringLiteral("OPTIMISE ORIGINALS"),
+                                                                      QStringLiteral("RESIZE: NONE")})
+                           .representations()
+                           .front());
+
+  controller->modeIndicator()->setContentsScale(2);
+  controller->adjustToState(monitor->monitorState(), true);
+  EXPECT_EQ(picture().devicePixelRatio(), 2);
+  EXPECT_EQ(picture().size(), QSize(500, 70));
 }
 
 TEST_F(MainControllerTest, ThePreferencesButtonOpensThePreferencesBelowTheWindowsTopAndTheirChangesShow) {

@@ -17,6 +17,7 @@
 #include "pqui/PQPullNotificationPolicy.h"
 #include "pqui/PQPullNotificationWindow.h"
 #include "pquikit/qt_main_executor.h"
+#include "prompt_test_support.h"
 #include "tls_test_server.h"
 
 namespace {
@@ -137,10 +138,7 @@ class PQPullNotificationWindowUnreachable : public ::testing::Test {
     char pattern[] = "/tmp/pq-notification-window-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* value = getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
+    saved_.emplace({"HOME", "XDG_CONFIG_HOME"});
     setenv("HOME", root_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     pq::UserDefaults::resetStandard();
@@ -150,10 +148,7 @@ class PQPullNotificationWindowUnreachable : public ::testing::Test {
   void TearDown() override {
     pq::set_main_executor(nullptr);
     PQPullNotificationStorage::resetSharedStorage();
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+    saved_.reset();
     pq::UserDefaults::resetStandard();
     std::filesystem::remove_all(root_);
   }
@@ -167,7 +162,7 @@ class PQPullNotificationWindowUnreachable : public ::testing::Test {
   }
 
   std::string root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<pq::test::SavedEnvironment> saved_;
 };
 
 TEST_F(PQPullNotificationWindowUnreachable, ShowsNothingTouchesNothingAndCompletesAtOnce) {

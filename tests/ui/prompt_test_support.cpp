@@ -18,17 +18,33 @@ namespace pq::test {
 
 namespace {
 
-constexpr const char* kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+// The backing array lives as long as the list: for the whole run.
+const std::initializer_list<const char*> kHomeVariables = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                           "XDG_STATE_HOME"};
 
 }  // namespace
 
-TempHome::TempHome() {
+SavedEnvironment::SavedEnvironment(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = getenv(name);
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+}
+
+SavedEnvironment::~SavedEnvironment() {
+  for (const auto& [name, value] : saved_) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+}
+
+TempHome::TempHome() : saved_(kHomeVariables) {
   char pattern[] = "/tmp/pq-prompt-test-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary home");
   root_ = pattern;
   for (const char* name : kHomeVariables) {
-    const char* value = getenv(name);
-    saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
     std::string folder = root_ + "/" + name;
     setenv(name, folder.c_str(), 1);
   }
@@ -37,12 +53,6 @@ TempHome::TempHome() {
 
 TempHome::~TempHome() {
   pq::UserDefaults::resetStandard();
-  for (const auto& [name, value] : saved_) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

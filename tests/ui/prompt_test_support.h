@@ -2,17 +2,20 @@
 
 // What the prompt screens' tests share: a home of their own (settings), recorded analytics,
 // pages and beeps, a loopback sign-up server, and pumping the main executor while requests
-// run on the HTTP client's thread.
+// run on the HTTP client's thread. The main screen's tests put their home back with
+// SavedEnvironment too.
 
 #include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +28,19 @@
 
 namespace pq::test {
 
+// The environment variables as they were when this was made, put back (set or unset) when
+// it goes.
+class SavedEnvironment {
+ public:
+  explicit SavedEnvironment(std::initializer_list<const char*> names);
+  ~SavedEnvironment();
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 // HOME and the XDG folders in a fresh temporary folder, the settings store reloaded from
 // there; all put back afterwards.
 class TempHome {
@@ -35,8 +51,8 @@ class TempHome {
   TempHome& operator=(const TempHome&) = delete;
 
  private:
+  SavedEnvironment saved_;
   std::string root_;
-  std::map<std::string, std::optional<std::string>> saved_;
 };
 
 // The newsletter form's endpoint on 127.0.0.1 answering the status it is given, after holding

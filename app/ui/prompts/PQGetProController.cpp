@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "PQDialogSupport.h"
+#include "PQLocalizedText.h"
 #include "PQPromptDrawing.h"
 #include "PQPromptLayouts.h"
 #include "PQPromptServices.h"
@@ -45,7 +47,7 @@ void drawCentredBelow(Canvas& c, double cx, double y, const AttributedString& te
 
 // A small heading above a page's texts: "Roboto-Light" 12, tracking 10. Answers its height.
 double drawSmallHeading(Canvas& c, double cx, double top, const char* text) {
-  AttributedString heading(pq_prompt_text(text), pq_prompt_attributes("Roboto-Light", 12, Color::white(), 10));
+  AttributedString heading(pq_localized_text(text), pq_text("Roboto-Light", 12, Color::white(), 10));
   drawCentredBelow(c, cx, top, heading);
   return heading.size().height;
 }
@@ -62,12 +64,12 @@ PQGetProController::~PQGetProController() {
 
 QString PQGetProController::didYouKnowMainTextWithPromptType(int64_t type) {
   const DidYouKnowTexts* texts = didYouKnowTexts(type);
-  return texts ? pq_prompt_text(texts->main) : QString();
+  return texts ? pq_localized_text(texts->main) : QString();
 }
 
 QString PQGetProController::didYouKnowSecondTextWithPromptType(int64_t type) {
   const DidYouKnowTexts* texts = didYouKnowTexts(type);
-  return texts ? pq_prompt_text(texts->second) : QString();
+  return texts ? pq_localized_text(texts->second) : QString();
 }
 
 void PQGetProController::loadView() {
@@ -141,7 +143,7 @@ void PQGetProController::setupGenericSubtitleField() {
   generic_subtitle_field->setDrawBlock([](PQSimpleColorView&, Canvas& c, const Rect& r) {
     // Kerned as for 10 points, though drawn at 12.
     TextAttributes attributes{Font::named("Roboto-Light", 12), Color::white(), 0.5, {}};
-    AttributedString subtitle(pq_prompt_text("Get more out of Pressola"), attributes);
+    AttributedString subtitle(pq_localized_text("Get more out of Pressola"), attributes);
     Size s = subtitle.size();
     c.drawText(subtitle, Rect(r.midX() - s.width / 2, r.midY() - s.height / 2, s.width + 1, s.height));
   });
@@ -151,8 +153,8 @@ void PQGetProController::setupGenericDescriptionField() {
   if (!generic_description_field) return;
   generic_description_field->setDrawBlock([](PQSimpleColorView&, Canvas& c, const Rect& r) {
     drawCentredBelow(c, r.midX(), r.maxY(),
-                     AttributedString(pq_prompt_text("Lightroom\u00ae Plug-in\nPhotoshop\u00ae Extension\nup to "
-                                                     "128MP support\nup to 8x faster"),
+                     AttributedString(pq_localized_text("Lightroom\u00ae Plug-in\nPhotoshop\u00ae Extension\nup to "
+                                                        "128MP support\nup to 8x faster"),
                                       whiteLabel(18, 25, 26)));
   });
 }
@@ -160,16 +162,16 @@ void PQGetProController::setupGenericDescriptionField() {
 void PQGetProController::setupGetProButton() {
   if (!get_pro_button_) return;
   pq_set_prompt_button_block(*get_pro_button_, [](PQButton& b, Canvas& c, const Rect& r) {
-    pq_draw_default_button(c, r, b.drawMode(), pq_prompt_text("Get Pressola Pro"));
+    pq_draw_default_button(c, r, b.drawMode(), pq_localized_text("Get Pressola Pro"));
   });
 }
 
 void PQGetProController::setupLearnMoreButton() {
   if (!learn_more_button_) return;
   pq_set_prompt_button_block(*learn_more_button_, [](PQButton& b, Canvas& c, const Rect& r) {
-    TextAttributes attributes =
-        pq_prompt_attributes("Roboto-Regular", 12, pq_prompt_small_button_color(b.drawMode()), 22);
-    pq_draw_centred_button_title(c, r, AttributedString(pq_prompt_text("Learn More About Pressola Pro"), attributes));
+    TextAttributes attributes = pq_text("Roboto-Regular", 12, pq_prompt_small_button_color(b.drawMode()), 22);
+    pq_draw_centred_button_title(c, r,
+                                 AttributedString(pq_localized_text("Learn More About Pressola Pro"), attributes));
   });
 }
 
@@ -177,16 +179,16 @@ void PQGetProController::setupLeftButton(bool back) {
   if (!left_button_) return;
   pq_set_prompt_button_block(*left_button_, [back](PQButton& b, Canvas& c, const Rect& r) {
     if (back)
-      pq_draw_arrow_button(c, r, b.drawMode(), PQPromptArrow::Back, pq_prompt_text("BACK"));
+      pq_draw_arrow_button(c, r, b.drawMode(), PQPromptArrow::Back, pq_localized_text("BACK"));
     else
-      pq_draw_text_button(c, r, b.drawMode(), TextAlignment::Left, pq_prompt_text("Don't Show Again"));
+      pq_draw_text_button(c, r, b.drawMode(), TextAlignment::Left, pq_localized_text("Don't Show Again"));
   });
 }
 
 void PQGetProController::setupRightButton() {
   if (!right_button_) return;
   pq_set_prompt_button_block(*right_button_, [](PQButton& b, Canvas& c, const Rect& r) {
-    pq_draw_text_button(c, r, b.drawMode(), TextAlignment::Right, pq_prompt_text("Remind Me Later"));
+    pq_draw_text_button(c, r, b.drawMode(), TextAlignment::Right, pq_localized_text("Remind Me Later"));
   });
 }
 

@@ -8,16 +8,8 @@
 
 using namespace pq::kit;
 
-namespace {
-
-PQSimpleBackgroundView* makeRoot() {
-  return pq_prompt_view<PQSimpleBackgroundView>(nullptr, "view", Rect({0, 0}, kPQPromptScreenSize));
-}
-
-}  // namespace
-
 void pq_build_GetProGeneral(PQGetProController& owner) {
-  auto* root = makeRoot();
+  auto* root = pq_prompt_root();
   owner.generic_subtitle_field = pq_prompt_view<PQSimpleColorView>(root, "generic_subtitle_field", Rect(40, 420, 340, 24));
   owner.generic_description_field =
       pq_prompt_view<PQSimpleColorView>(root, "generic_description_field", Rect(40, 260, 340, 140));
@@ -28,7 +20,7 @@ void pq_build_GetProGeneral(PQGetProController& owner) {
 }
 
 void pq_build_GetPro(PQGetProController& owner) {
-  auto* root = makeRoot();
+  auto* root = pq_prompt_root();
   owner.dyk_main_field = pq_prompt_view<PQSimpleColorView>(root, "dyk_main_field", Rect(40, 300, 340, 240));
   owner.dyk_second_field = pq_prompt_view<PQSimpleColorView>(root, "dyk_second_field", Rect(40, 170, 340, 110));
   owner.get_pro_button_ = pq_prompt_view<PQButton>(root, "get_pro_button", Rect(110, 110, 200, 44));

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "PQDialogSupport.h"
+#include "PQLocalizedText.h"
 #include "PQPromptDrawing.h"
 #include "PQPromptLayouts.h"
 #include "PQPromptServices.h"
@@ -77,7 +79,7 @@ void PQNewsletterSignupController::awakeFromNib() {
   setupSkipButton();
   setupTextFieldBackgrounds();
   setupDummyButton();
-  newsletter_signup_checkbox_->setTitle(pq_prompt_text("Get photo optimization tips"));
+  newsletter_signup_checkbox_->setTitle(pq_localized_text("Get photo optimization tips"));
   if (optional_) {
     skip_button_->hide();
     newsletter_signup_checkbox_->show();
@@ -110,8 +112,9 @@ void PQNewsletterSignupController::setupSubmitButton() {
 void PQNewsletterSignupController::setupVersionField() {
   version_field->setDrawBlock([this](PQSimpleColorView&, Canvas& c, const Rect& r) {
     if (!promptTitle_.isEmpty()) return;
-    QString line = pq_prompt_text("VERSION %@").replace(QStringLiteral("%@"), QString::fromStdString(pq_prompt_version()));
-    TextAttributes attributes = pq_prompt_attributes("Roboto-Light", 10, Color::white(), 50);
+    QString line =
+        pq_localized_text("VERSION %@").replace(QStringLiteral("%@"), QString::fromStdString(pq_prompt_version()));
+    TextAttributes attributes = pq_text("Roboto-Light", 10, Color::white(), 50);
     Size s = AttributedString(line, attributes).size();
     c.drawText(line, attributes, Rect(r.x + r.width / 2 - s.width / 2, r.y + r.height / 2 - s.height / 2, s.width + 1,
                                       s.height));
@@ -142,7 +145,7 @@ void PQNewsletterSignupController::setupTextFieldBackgrounds() {
 void PQNewsletterSignupController::setupDummyButton() {
   dummy_button->setDrawBlock([](PQSimpleColorView&, Canvas& c, const Rect& r) {
     c.transparencyLayer(0.5, [&](Canvas& layer) {
-      pq_draw_default_button(layer, r, PQButtonDrawModeNormal, pq_prompt_text("Processing..."));
+      pq_draw_default_button(layer, r, PQButtonDrawModeNormal, pq_localized_text("Processing..."));
     });
   });
 }
@@ -218,8 +221,8 @@ void PQNewsletterSignupController::sendingDidEnd(bool sent) {
     setStatus(PQNewsletterSignupStatusDone);
     return;
   }
-  errorTitle_ = pq_prompt_text("Sending failed");
-  errorMessage_ = pq_prompt_text("An error occured (%d) while trying to signup to the newsletter")
+  errorTitle_ = pq_localized_text("Sending failed");
+  errorMessage_ = pq_localized_text("An error occured (%d) while trying to signup to the newsletter")
                       .replace(QStringLiteral("%d"), QString::number(form_ ? form_->resultCode() : 0));
   setStatus(PQNewsletterSignupStatusSendFailed);
 }
@@ -259,8 +262,8 @@ void PQNewsletterSignupController::adjust() {
 
 void PQNewsletterSignupController::adjustFieldPlaceholders() {
   if (!view()) return;
-  name_field->setPqPlaceholderText(name_field->stringValue().isEmpty() ? pq_prompt_text("Full Name") : QString());
-  email_field->setPqPlaceholderText(email_field->stringValue().isEmpty() ? pq_prompt_text("Email") : QString());
+  name_field->setPqPlaceholderText(name_field->stringValue().isEmpty() ? pq_localized_text("Full Name") : QString());
+  email_field->setPqPlaceholderText(email_field->stringValue().isEmpty() ? pq_localized_text("Email") : QString());
 }
 
 void PQNewsletterSignupController::setShowingProgress(bool showing) {

@@ -30,7 +30,7 @@ PQVerticallyCenteredTextFieldCell* addField(View* root, const char* name, const 
 }  // namespace
 
 void pq_build_PQNewsletterSignup(PQNewsletterSignupController& owner) {
-  auto* root = pq_prompt_view<PQSimpleBackgroundView>(nullptr, "view", Rect({0, 0}, kPQPromptScreenSize));
+  auto* root = pq_prompt_root();
   owner.heading_field = pq_prompt_view<PQSimpleColorView>(root, "heading_field", Rect(40, 432, 340, 64));
   owner.version_field = pq_prompt_view<PQSimpleColorView>(root, "version_field", Rect(40, 420, 340, 16));
   owner.description_field = pq_prompt_view<PQSimpleColorView>(root, "description_field", Rect(40, 376, 340, 40));

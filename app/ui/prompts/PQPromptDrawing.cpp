@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "pqcore/PQUtilities.h"
-#include "pqplatform/localized_string.h"
+#include "PQDialogSupport.h"
 #include "pqui/PQCheckbox.h"
 #include "pqui/PQUIColors.h"
 #include "pqui/PQUIUtilities.h"
@@ -11,13 +10,7 @@
 
 using namespace pq::kit;
 
-QString pq_prompt_text(const std::string& english) { return QString::fromStdString(pq::localized_string(english)); }
-
 double pq_prompt_round(double value) { return std::round(static_cast<float>(value)); }
-
-TextAttributes pq_prompt_attributes(const char* face, double size, Color color, float tracking) {
-  return {Font::named(face, size), color, pq_kerning_for_tracking(static_cast<float>(size), tracking), {}};
-}
 
 void pq_draw_centred_lines(Canvas& canvas, const Rect& bounds, const QString& text, double size, float tracking,
                            float lineHeight) {
@@ -45,7 +38,7 @@ Color pq_prompt_small_button_color(PQButtonDrawMode mode) {
 }
 
 TextAttributes pq_prompt_small_button_attributes(PQButtonDrawMode mode) {
-  return pq_prompt_attributes("Roboto-Regular", 10, pq_prompt_small_button_color(mode), 50);
+  return pq_text("Roboto-Regular", 10, pq_prompt_small_button_color(mode), 50);
 }
 
 namespace {

@@ -1,25 +1,18 @@
 #pragma once
 
-// What the prompt screens' drawing blocks share: their texts, the default button, the
-// small arrow and text buttons at the bottom, and the draw-mode colours.
+// What the prompt screens' drawing blocks share: the default button, the small arrow and
+// text buttons at the bottom, and the draw-mode colours.
 
 #include <QString>
-#include <string>
 
 #include "pqui/PQButton.h"
 #include "pquikit/canvas.h"
 #include "pquikit/geometry.h"
 #include "pquikit/text.h"
 
-// The text looked up in the strings with the English text as the key.
-QString pq_prompt_text(const std::string& english);
-
 // The single-precision rounding of the layouts: to the nearest whole point, halves away
 // from zero.
 double pq_prompt_round(double value);
-
-// A plain run: the font and colour with the kern of a tracking (thousandths of an em).
-pq::kit::TextAttributes pq_prompt_attributes(const char* face, double size, pq::kit::Color color, float tracking);
 
 // Lines of white "Roboto-Light" at the size, with the tracking, a fixed line height and
 // centred, laid out from the top of the bounds.

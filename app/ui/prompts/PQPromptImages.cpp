@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "PQImageSets.h"
+#include "PQToggleLooks.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/canvas.h"
 #include "pquikit/image_library.h"
@@ -16,19 +17,11 @@ using namespace pq::kit;
 
 namespace {
 
-// Mode suffixes of the pictures: normal, pressed, pointer over.
-enum Mode { kNormal, kPressed, kOver };
-constexpr const char* kSuffix[] = {"n", "h", "mo"};
-
-Color gaugeShade(Mode mode) {
-  if (mode == kPressed) return pq_gaugeHilightColor();
-  if (mode == kOver) return pq_gaugeMouseoverColor();
-  return pq_gaugeColor();
-}
+using Mode = PQToggleLookMode;
 
 Color arrowColor(Mode mode) {
-  if (mode == kPressed) return pq_darkerTextColor();
-  if (mode == kOver) return pq_lighterTextColor();
+  if (mode == Mode::Pressed) return pq_darkerTextColor();
+  if (mode == Mode::Over) return pq_lighterTextColor();
   return pq_mediumTextColor();
 }
 
@@ -84,7 +77,8 @@ void drawTallBackground(Canvas& c, const Rect& r, bool pro) {
 
 void drawButtonBackground(Canvas& c, const Rect& r, Mode mode) {
   Rect pill = r.insetBy(1, 1);
-  c.fill(Path::roundedRect(pill, pill.height / 2, pill.height / 2), gaugeShade(mode));
+  // The gauge's shades by press state, as on the check boxes' on pictures.
+  c.fill(Path::roundedRect(pill, pill.height / 2, pill.height / 2), pq_toggle_on_fill(mode));
 }
 
 void drawArrow(Canvas& c, const Rect& r, bool back, Mode mode) {
@@ -118,11 +112,12 @@ void pq_register_prompt_images() {
       if (b.logo) drawLogo(c, {r.midX(), r.y + 500}, 40, 32, b.pro);
     });
   }
-  for (Mode mode : {kNormal, kPressed, kOver}) {
-    registerDrawing(QStringLiteral("tall_screen_default_button_background_%1").arg(kSuffix[mode]),
+  for (Mode mode : kPQToggleLookModes) {
+    const char* suffix = pq_toggle_look_suffix(mode);
+    registerDrawing(QStringLiteral("tall_screen_default_button_background_%1").arg(suffix),
                     [mode](Canvas& c, const Rect& r) { drawButtonBackground(c, r, mode); });
     for (bool back : {true, false})
-      registerDrawing(QStringLiteral("arrow_%1_%2").arg(back ? "back" : "forward", kSuffix[mode]),
+      registerDrawing(QStringLiteral("arrow_%1_%2").arg(back ? "back" : "forward", suffix),
                       [back, mode](Canvas& c, const Rect& r) { drawArrow(c, r, back, mode); });
   }
   registerDrawing(QStringLiteral("pressolapro_logo_small"),

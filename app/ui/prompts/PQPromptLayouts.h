@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "pqui/PQSimpleBackgroundView.h"
 #include "pquikit/geometry.h"
 #include "pquikit/view.h"
 
@@ -28,4 +29,9 @@ T* pq_prompt_view(pq::kit::View* parent, const char* name, const pq::kit::Rect& 
   view->setObjectName(QString::fromLatin1(name));
   if (parent) parent->addSubview(view);
   return view;
+}
+
+// A screen's root: the background view named "view", outside any parent.
+inline PQSimpleBackgroundView* pq_prompt_root() {
+  return pq_prompt_view<PQSimpleBackgroundView>(nullptr, "view", pq::kit::Rect({0, 0}, kPQPromptScreenSize));
 }

@@ -1,5 +1,6 @@
 #include "pqui/PQRatingPromptController.h"
 
+#include "PQLocalizedText.h"
 #include "PQPromptDrawing.h"
 #include "PQPromptLayouts.h"
 #include "PQPromptServices.h"
@@ -24,7 +25,7 @@ constexpr const char* kRatingPath = "/app_services/macapp/rate?";
 // Centred lines with tracking 25 from the top of the bounds.
 PQSimpleColorView::DrawBlock centredLines(const char* text, double size, float lineHeight) {
   return [text, size, lineHeight](PQSimpleColorView&, Canvas& c, const Rect& r) {
-    pq_draw_centred_lines(c, r, pq_prompt_text(text), size, 25, lineHeight);
+    pq_draw_centred_lines(c, r, pq_localized_text(text), size, 25, lineHeight);
   };
 }
 
@@ -57,7 +58,7 @@ void PQRatingPromptController::setupPromptField() {
 
 void PQRatingPromptController::setupRateButton() {
   pq_set_prompt_button_block(*rate_button_, [](PQButton& b, Canvas& c, const Rect& r) {
-    pq_draw_default_button(c, r, b.drawMode(), pq_prompt_text("RATE Pressola"));
+    pq_draw_default_button(c, r, b.drawMode(), pq_localized_text("RATE Pressola"));
   });
 }
 

@@ -9,7 +9,7 @@
 using namespace pq::kit;
 
 void pq_build_PQRatingPrompt(PQRatingPromptController& owner) {
-  auto* root = pq_prompt_view<PQSimpleBackgroundView>(nullptr, "view", Rect({0, 0}, kPQPromptScreenSize));
+  auto* root = pq_prompt_root();
   owner.title_field = pq_prompt_view<PQSimpleColorView>(root, "title_field", Rect(40, 380, 340, 80));
   owner.prompt_field = pq_prompt_view<PQSimpleColorView>(root, "prompt_field", Rect(40, 320, 340, 44));
   owner.rate_button_ = pq_prompt_view<PQButton>(root, "rate_button", Rect(110, 220, 200, 44));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "PQDialogSupport.h"
 #include "PQLocalizedText.h"
 #include "pqcore/PQScoreKeeper.h"
 #include "pqcore/PQUtilities.h"
@@ -310,8 +311,7 @@ void PQMainController::adjustStartStopButtonToState(int32_t state, bool animate)
 }
 
 void PQMainController::setButtonIsStop(bool isStop, bool animate) {
-  if (buttonIsStop_ == isStop) return;
-  buttonIsStop_ = isStop;
+  if (buttonIsStop() == isStop) return;
   startStopButton().setAlternateOn(isStop, animate);
 }
 
@@ -327,11 +327,7 @@ void PQMainController::setInitialPrompt(bool on) {
   initialPromptLayer_ = std::make_shared<PQTextLayer>();
   initialPromptLayer_->setText(pq_localized_text("DROP PHOTOS/FOLDERS HERE"));
   initialPromptLayer_->setContentsScale(foreground.contentsScale());
-  TextAttributes attributes;
-  attributes.font = Font::named("Roboto-Regular", 16);
-  attributes.color = pq_mediumTextColor();
-  attributes.kern = pq_kerning_for_tracking(16, 35);
-  initialPromptLayer_->setTextAttributes(attributes);
+  initialPromptLayer_->setTextAttributes(pq_text("Roboto-Regular", 16, pq_mediumTextColor(), 35));
   initialPromptLayer_->layoutWithLimit(kTextWidthLimit);
   initialPromptLayer_->setPosition({400, 342});
   foreground.addSublayer(initialPromptLayer_);
@@ -428,16 +424,22 @@ void PQMainController::monitorDidNotePreflightCountUpdate(PQOperationMonitor& mo
 
 // --- Caption, title and settings ---
 
+std::pair<QString, QString> PQMainController::operationModeCaptionLines() const {
+  return pq_operation_mode_caption_lines(core_.effectiveOperationMode(), PQCore::defaultOutputFolderPath(),
+                                         core_.effectiveOutputSpecs(), core_.effectiveResizeLimit());
+}
+
 pq::kit::Image PQMainController::operationModeImageWithSize(Size size, double scale) const {
-  return pq_operation_mode_caption_image(
-      size, scale,
-      pq_operation_mode_caption_lines(core_.effectiveOperationMode(), PQCore::defaultOutputFolderPath(),
-                                      core_.effectiveOutputSpecs(), core_.effectiveResizeLimit()));
+  return pq_operation_mode_caption_image(size, scale, operationModeCaptionLines());
 }
 
 void PQMainController::adjustToEffectiveOperationMode() {
   if (!modeIndicator_) return;
-  modeIndicator_->setNsImage(operationModeImageWithSize(modeIndicator_->bounds().size(), modeIndicator_->contentsScale()));
+  CaptionKey key{operationModeCaptionLines(), modeIndicator_->bounds().size(), modeIndicator_->contentsScale()};
+  // Asked for every photo and every count update: the picture is drawn only when it changes.
+  if (modeIndicator_->nsImage() && key == shownCaption_) return;
+  modeIndicator_->setNsImage(pq_operation_mode_caption_image(key.size, key.scale, key.lines));
+  shownCaption_ = std::move(key);
 }
 
 void PQMainController::preferencesDidChange() {

@@ -3,13 +3,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include "PQDialogSupport.h"
 #include "PQLocalizedText.h"
-#include "pqcore/PQUtilities.h"
 #include "pqplatform/utf8.h"
 #include "pqui/PQUIColors.h"
 #include "pqui/PQUIUtilities.h"
 #include "pquikit/canvas.h"
-#include "pquikit/font.h"
 #include "pquikit/text.h"
 
 using pq::kit::Rect;
@@ -78,10 +77,7 @@ pq::kit::Image pq_operation_mode_caption_image(Size size, double scale, const st
     // would be scaled twice.
     QPainter painter(&bitmap);
     pq::kit::Canvas canvas(painter, h);
-    pq::kit::TextAttributes attributes;
-    attributes.font = pq::kit::Font::named("Roboto-Light", 10 * scale);
-    attributes.color = pq_darkTextColor();
-    attributes.kern = pq_kerning_for_tracking(static_cast<float>(10 * scale), 70);
+    const pq::kit::TextAttributes attributes = pq_text("Roboto-Light", 10 * scale, pq_darkTextColor(), 70);
     if (!lines.first.isEmpty()) {
       drawInRectAndTruncateIfNeeded(canvas, lines.first, attributes,
                                     Rect(0, (0.75 * size.height - 7) * scale, w, 12 * scale));

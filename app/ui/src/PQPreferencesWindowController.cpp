@@ -220,19 +220,20 @@ void PQPreferencesWindowController::setAllowSendingAnalytics(bool value) { setFl
 void PQPreferencesWindowController::setDryRun(bool value) { setFlag(dryRun_, value); }
 void PQPreferencesWindowController::setDiagnosticLogging(bool value) { setFlag(diagnosticLogging_, value); }
 
-void PQPreferencesWindowController::operationModeOptimizeOriginalsRadio(PQButton&) {
-  const bool unchanged = operationMode_ == PQOperationModeOverwrite;
-  setOperationMode(PQOperationModeOverwrite, false);
+void PQPreferencesWindowController::chooseOperationMode(PQOperationMode mode) {
+  const bool unchanged = operationMode_ == mode;
+  setOperationMode(mode, false);
   // The clicked radio turned itself off; it shows on again.
   if (unchanged) adjust();
   adjustWindowHeight(true);
 }
 
+void PQPreferencesWindowController::operationModeOptimizeOriginalsRadio(PQButton&) {
+  chooseOperationMode(PQOperationModeOverwrite);
+}
+
 void PQPreferencesWindowController::operationModeExportPhotosRadio(PQButton&) {
-  const bool unchanged = operationMode_ == PQOperationModeExport;
-  setOperationMode(PQOperationModeExport, false);
-  if (unchanged) adjust();
-  adjustWindowHeight(true);
+  chooseOperationMode(PQOperationModeExport);
 }
 
 void PQPreferencesWindowController::operationModeWarnBeforeReplacingCheckbox(PQButton& sender) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pqcore/PQCore.h"
@@ -114,7 +116,8 @@ class PQMainController : public PQViewController,
   void adjustToState(int32_t state, bool animate);
   void adjustStartStopButtonToState(int32_t state, bool animate);
   void setButtonIsStop(bool isStop, bool animate);
-  bool buttonIsStop() const { return buttonIsStop_; }
+  // The start/stop button's face: its alternate (stop) picture on.
+  bool buttonIsStop() const { return startStopButton_ && startStopButton_->alternateOn(); }
   void setInitialPrompt(bool on);
   void setCompletionMessageOn(bool on, uint64_t skipCount);
   void reloadLastImages();
@@ -188,6 +191,8 @@ class PQMainController : public PQViewController,
   };
 
   void applyPreferences();
+  // The caption's two lines for the effective mode, folder and output options.
+  std::pair<QString, QString> operationModeCaptionLines() const;
   PQWindow* mainWindow() const;
   // (window mid x, window top - 60), or (0, 0) without a window: centred.
   pq::kit::Point dialogRefPoint() const;
@@ -214,6 +219,14 @@ class PQMainController : public PQViewController,
   QPointer<PQWindowButton> minimizeButton_;
   QPointer<PQButton> preferencesButton_;
   std::shared_ptr<PQSimpleImageLayer> modeIndicator_;
+  // What the caption's picture was last drawn for.
+  struct CaptionKey {
+    std::pair<QString, QString> lines;
+    pq::kit::Size size;
+    double scale = 0;
+    bool operator==(const CaptionKey&) const = default;
+  };
+  std::optional<CaptionKey> shownCaption_;
   std::shared_ptr<PQSimpleImageLayer> logoLayer_;
   std::shared_ptr<PQMainProgressDisplay> progressDisplay_;
   bool operationsEnabled_ = false;
@@ -223,7 +236,6 @@ class PQMainController : public PQViewController,
   std::weak_ptr<const void> lastPresentedImage_;
   mutable std::mutex abortMutex_;
   AbortCompletionBlock abortCompletionBlock_;
-  bool buttonIsStop_ = false;
   QPointer<pq::kit::Window> watchedWindow_;
   std::unique_ptr<QObject> windowWatch_;
 };

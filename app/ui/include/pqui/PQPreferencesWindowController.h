@@ -205,6 +205,8 @@ class PQPreferencesWindowController : public PQWindowDelegate {
   void endEditing();
   // The bool setters: stores and adjusts only on a change.
   void setFlag(bool& flag, bool value);
+  // A radio's click: its mode, the radios shown again, the window's height to follow.
+  void chooseOperationMode(PQOperationMode mode);
   void stopModal();
   // The field whose line editor has the keyboard focus in this window; null when none.
   PQPixelTextField* fieldBeingEdited() const;
