@@ -5,18 +5,16 @@
 #include "pqcore/PQScoreKeeper.h"
 #include "pqdesktop/PQAppDelegate.h"
 #include "pqdesktop/PQSoftwareUpdater.h"
-#include "pqplatform/localized_string.h"
 #include "pqplatform/main_executor.h"
 #include "pqplatform/user_defaults.h"
 #include "pqui/PQGetProController.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqui/PQNewsletterSignupController.h"
 #include "pqui/PQRatingPromptController.h"
 #include "pqui/PQWindowController.h"
 #include "pquikit/modal.h"
 
 namespace {
-
-QString localized(const char* english) { return QString::fromStdString(pq::localized_string(english)); }
 
 bool stored_bool(const char* key) { return pq::UserDefaults::standard()->boolForKey(key).value_or(false); }
 
@@ -88,9 +86,9 @@ void PQAppDelegate::runNewsletterState() {
   }
   auto prompt = std::make_shared<PQNewsletterSignupController>();
   prompt->setCanGoBack(false);
-  prompt->setPromptTitle(localized("Great Tips\nOnce a Month!"));
-  prompt->setPromptText(localized("We'll send you a digest of articles,\nupdates and optimization tips"));
-  prompt->setButtonTitle(localized("Submit"));
+  prompt->setPromptTitle(pq_localized_text("Great Tips\nOnce a Month!"));
+  prompt->setPromptText(pq_localized_text("We'll send you a digest of articles,\nupdates and optimization tips"));
+  prompt->setButtonTitle(pq_localized_text("Submit"));
   showPrompt(prompt, [this](int result) {
     if (result == 0) switchToStartupState(PQStartupStateRating);
     else if (result == 1) switchToStartupState(PQStartupStateNewsletter);

@@ -4,18 +4,16 @@
 
 #include "pqcore/PQLog.h"
 #include "pqdesktop/PQUpdateFeed.h"
-#include "pqplatform/localized_string.h"
 #include "pqplatform/main_executor.h"
 #include "pqservices/PQBundleInfo.h"
 #include "pqservices/PQServiceEndpoints.h"
+#include "pqui/PQLocalizedText.h"
 #include "pquikit/modal.h"
 #include "pquikit/workspace.h"
 
 namespace {
 
 bool logging() { return pq_diagnostic_logging.load(); }
-
-QString localized(const char* english) { return QString::fromStdString(pq::localized_string(english)); }
 
 }  // namespace
 
@@ -145,17 +143,17 @@ void PQSoftwareUpdater::present(const Finding& finding) {
   pq::kit::Alert alert;
   switch (finding.outcome) {
     case Outcome::Newer:
-      alert.setMessageText(localized("A newer version of Pressola is available."));
+      alert.setMessageText(pq_localized_text("A newer version of Pressola is available."));
       alert.setAlertStyle(pq::kit::Alert::Style::Informational);
-      if (!finding.page.empty()) alert.addButton(localized("Open Page"));
-      alert.addButton(localized("Later"));
+      if (!finding.page.empty()) alert.addButton(pq_localized_text("Open Page"));
+      alert.addButton(pq_localized_text("Later"));
       break;
     case Outcome::UpToDate:
-      alert.setMessageText(localized("Pressola is up to date."));
+      alert.setMessageText(pq_localized_text("Pressola is up to date."));
       alert.setAlertStyle(pq::kit::Alert::Style::Informational);
       break;
     case Outcome::Failed:
-      alert.setMessageText(localized("Could not check for updates."));
+      alert.setMessageText(pq_localized_text("Could not check for updates."));
       alert.setAlertStyle(pq::kit::Alert::Style::Warning);
       break;
   }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "PQPromptDrawing.h"
 #include "PQPromptLayouts.h"
 #include "PQPromptServices.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "PQPromptDrawing.h"
 #include "PQPromptLayouts.h"
 #include "PQPromptServices.h"

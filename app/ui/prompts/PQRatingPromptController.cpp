@@ -1,6 +1,6 @@
 #include "pqui/PQRatingPromptController.h"
 
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "PQPromptDrawing.h"
 #include "PQPromptLayouts.h"
 #include "PQPromptServices.h"

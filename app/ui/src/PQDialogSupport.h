@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQWindow.h"
 #include "pquikit/canvas.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqcore/PQScoreKeeper.h"
 #include "pqcore/PQUtilities.h"
 #include "pqplatform/reference_time.h"

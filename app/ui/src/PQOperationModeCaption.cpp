@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqplatform/utf8.h"
 #include "pqui/PQUIColors.h"
 #include "pqui/PQUIUtilities.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQCaption.h"
 #include "pqui/PQPreferencesWindowController.h"

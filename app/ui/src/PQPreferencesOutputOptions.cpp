@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQPixelTextField.h"
 #include "pqui/PQPopupMenu.h"

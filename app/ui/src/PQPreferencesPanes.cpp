@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <any>
 
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqui/PQButton.h"
 #include "pqui/PQPreferencesWindowController.h"
 #include "pqui/PQSimpleColorView.h"

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "PQPreferencesDrawing.h"
 #include "PQPreferencesLayout.h"
 #include "pqcore/PQAnalytics.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "PQDialogSupport.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqcore/PQUtilities.h"
 #include "pqui/PQImageDrawings.h"
 #include "pqui/PQUIColors.h"

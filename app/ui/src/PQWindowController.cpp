@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqcore/PQAnalytics.h"
 #include "pqcore/PQUtilities.h"
 #include "pqui/PQScreenAdditions.h"
