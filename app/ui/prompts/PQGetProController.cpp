@@ -161,14 +161,14 @@ void PQGetProController::setupGenericDescriptionField() {
 
 void PQGetProController::setupGetProButton() {
   if (!get_pro_button_) return;
-  pq_set_prompt_button_block(*get_pro_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  get_pro_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_default_button(c, r, b.drawMode(), pq_localized_text("Get Pressola Pro"));
   });
 }
 
 void PQGetProController::setupLearnMoreButton() {
   if (!learn_more_button_) return;
-  pq_set_prompt_button_block(*learn_more_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  learn_more_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     TextAttributes attributes = pq_text("Roboto-Regular", 12, pq_prompt_small_button_color(b.drawMode()), 22);
     pq_draw_centred_button_title(c, r,
                                  AttributedString(pq_localized_text("Learn More About Pressola Pro"), attributes));
@@ -177,7 +177,7 @@ void PQGetProController::setupLearnMoreButton() {
 
 void PQGetProController::setupLeftButton(bool back) {
   if (!left_button_) return;
-  pq_set_prompt_button_block(*left_button_, [back](PQButton& b, Canvas& c, const Rect& r) {
+  left_button_->setEnabledDrawBlock([back](PQButton& b, Canvas& c, const Rect& r) {
     if (back)
       pq_draw_arrow_button(c, r, b.drawMode(), PQPromptArrow::Back, pq_localized_text("BACK"));
     else
@@ -187,7 +187,7 @@ void PQGetProController::setupLeftButton(bool back) {
 
 void PQGetProController::setupRightButton() {
   if (!right_button_) return;
-  pq_set_prompt_button_block(*right_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  right_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_text_button(c, r, b.drawMode(), TextAlignment::Right, pq_localized_text("Remind Me Later"));
   });
 }

@@ -104,7 +104,7 @@ void PQNewsletterSignupController::setupDescriptionField() {
 }
 
 void PQNewsletterSignupController::setupSubmitButton() {
-  pq_set_prompt_button_block(*submit_button_, [this](PQButton& b, Canvas& c, const Rect& r) {
+  submit_button_->setEnabledDrawBlock([this](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_default_button(c, r, b.drawMode(), buttonTitle_);
   });
 }
@@ -123,13 +123,13 @@ void PQNewsletterSignupController::setupVersionField() {
 
 void PQNewsletterSignupController::setupBackButton() {
   // "BACK" and "SKIP" read the same in every language.
-  pq_set_prompt_button_block(*back_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  back_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_arrow_button(c, r, b.drawMode(), PQPromptArrow::Back, QStringLiteral("BACK"));
   });
 }
 
 void PQNewsletterSignupController::setupSkipButton() {
-  pq_set_prompt_button_block(*skip_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  skip_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_arrow_button(c, r, b.drawMode(), PQPromptArrow::Forward, QStringLiteral("SKIP"));
   });
 }

@@ -73,9 +73,3 @@ void pq_draw_text_button(Canvas& canvas, const Rect& b, PQButtonDrawMode mode, T
   double x = alignment == TextAlignment::Right ? b.maxX() - s.width : b.minX();
   canvas.drawText(text, smallTitleRect(b, x, s));
 }
-
-void pq_set_prompt_button_block(PQButton& button, PQButton::DrawBlock block) {
-  button.setNormalDrawBlock(block);
-  button.setHilightDrawBlock(block);
-  button.setMouseoverDrawBlock(std::move(block));
-}

@@ -45,6 +45,3 @@ void pq_draw_arrow_button(pq::kit::Canvas& canvas, const pq::kit::Rect& bounds, 
 void pq_draw_text_button(pq::kit::Canvas& canvas, const pq::kit::Rect& bounds, PQButtonDrawMode mode,
                          pq::kit::TextAlignment alignment, const QString& title);
 
-// One block as a button's normal, pressed and pointer-over block; the disabled look is the
-// button's own (the normal block at half opacity).
-void pq_set_prompt_button_block(PQButton& button, PQButton::DrawBlock block);

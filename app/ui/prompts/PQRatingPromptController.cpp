@@ -57,14 +57,14 @@ void PQRatingPromptController::setupPromptField() {
 }
 
 void PQRatingPromptController::setupRateButton() {
-  pq_set_prompt_button_block(*rate_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  rate_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_default_button(c, r, b.drawMode(), pq_localized_text("RATE Pressola"));
   });
 }
 
 void PQRatingPromptController::setupSkipButton() {
   // "SKIP" reads the same in every language.
-  pq_set_prompt_button_block(*skip_button_, [](PQButton& b, Canvas& c, const Rect& r) {
+  skip_button_->setEnabledDrawBlock([](PQButton& b, Canvas& c, const Rect& r) {
     pq_draw_arrow_button(c, r, b.drawMode(), PQPromptArrow::Forward, QStringLiteral("SKIP"));
   });
 }

@@ -147,9 +147,7 @@ void PQPreferencesWindowController::setupSetFolderPathButton() {
     }
   };
   PQButton* button = outlets_.setFolderPathButton;
-  button->setNormalDrawBlock(block);
-  button->setHilightDrawBlock(block);
-  button->setMouseoverDrawBlock(block);
+  button->setEnabledDrawBlock(block);
 }
 
 void PQPreferencesWindowController::setupButtons() {
@@ -179,7 +177,5 @@ void PQPreferencesWindowController::setupButtons() {
     c.drawText(title, a, Rect(r.midX() - s.width / 2, r.midY() - s.height / 2, s.width + 1, s.height));
   };
   PQButton* save = outlets_.saveLogFileButton;
-  save->setNormalDrawBlock(text);
-  save->setHilightDrawBlock(text);
-  save->setMouseoverDrawBlock(text);
+  save->setEnabledDrawBlock(text);
 }

@@ -38,9 +38,7 @@ PQButton* make_output_option_button(const char* family) {
       c.drawImage(*image, Point{std::round(r.midX() - s.width / 2), std::round(r.midY() - s.height / 2)});
     }
   };
-  button->setNormalDrawBlock(block);
-  button->setHilightDrawBlock(block);
-  button->setMouseoverDrawBlock(block);
+  button->setEnabledDrawBlock(block);
   return button;
 }
 
