@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PQDisplayHelpers.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqcore/PQJobCounters.h"
 #include "pqcore/PQUtilities.h"
 #include "pqui/PQGaugeDrawing.h"
@@ -188,9 +188,4 @@ std::optional<Animation> PQMainProgressDisplay::actionForKey(std::string_view ke
   const auto& names = animatableProperties();
   if (std::find(names.begin(), names.end(), key) != names.end()) return pq_counting_action(*this, key);
   return Layer::actionForKey(key);
-}
-
-bool PQMainProgressDisplay::needsDisplayForKey(std::string_view key) const {
-  const auto& names = animatableProperties();
-  return std::find(names.begin(), names.end(), key) != names.end() || Layer::needsDisplayForKey(key);
 }

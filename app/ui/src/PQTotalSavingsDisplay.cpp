@@ -1,7 +1,7 @@
 #include "pqui/PQTotalSavingsDisplay.h"
 
 #include "PQDisplayHelpers.h"
-#include "PQLocalizedText.h"
+#include "pqui/PQLocalizedText.h"
 #include "pqcore/PQUtilities.h"
 #include "pqui/PQUIColors.h"
 #include "pquikit/canvas.h"
@@ -50,8 +50,4 @@ void PQTotalSavingsDisplay::drawString(Canvas& canvas, const QString& string, co
 std::optional<pq::kit::Animation> PQTotalSavingsDisplay::actionForKey(std::string_view key) {
   if (key == kByteCount) return pq_counting_action(*this, key);
   return Layer::actionForKey(key);
-}
-
-bool PQTotalSavingsDisplay::needsDisplayForKey(std::string_view key) const {
-  return key == kByteCount || Layer::needsDisplayForKey(key);
 }

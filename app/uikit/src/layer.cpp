@@ -172,8 +172,6 @@ double Layer::presentationDouble(std::string_view key) const { return asDouble(p
 
 std::optional<Animation> Layer::actionForKey(std::string_view) { return std::nullopt; }
 
-bool Layer::needsDisplayForKey(std::string_view key) const { return declared_.count(key) > 0; }
-
 void Layer::setModel(std::string_view key, const AnimatedValue& value) {
   std::optional<Animation> action;
   if (!Transaction::disableActions()) {

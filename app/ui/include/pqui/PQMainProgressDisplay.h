@@ -82,7 +82,6 @@ class PQMainProgressDisplay : public pq::kit::Layer {
                   pq::kit::Size offset);
 
   std::optional<pq::kit::Animation> actionForKey(std::string_view key) override;
-  bool needsDisplayForKey(std::string_view key) const override;
 
  private:
   void setNumber(std::string_view key, double value);

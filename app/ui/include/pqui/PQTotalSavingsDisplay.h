@@ -25,5 +25,4 @@ class PQTotalSavingsDisplay : public pq::kit::Layer {
   void drawString(pq::kit::Canvas& canvas, const QString& string, const pq::kit::TextAttributes& attributes, float y);
 
   std::optional<pq::kit::Animation> actionForKey(std::string_view key) override;
-  bool needsDisplayForKey(std::string_view key) const override;
 };

@@ -101,8 +101,6 @@ class Layer : public AnimationClock::Client, public std::enable_shared_from_this
 
   // The animation to run when the key is set; none by default.
   virtual std::optional<Animation> actionForKey(std::string_view key);
-  // YES when a change of the key redraws the layer (declared keys do).
-  virtual bool needsDisplayForKey(std::string_view key) const;
 
   // Animations. A key already in use stops its old animation first.
   void addAnimation(Animation animation, const std::string& key);
